@@ -1,0 +1,68 @@
+// The record of a run's chosen stations and everything derived from them, and the angle
+// constants of every conversion between typed degrees, minutes, seconds and radians.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace dialgp {
+
+// Index 0 is pair 1, index 1 is pair 2.
+inline constexpr std::size_t kPairCount = 2;
+
+// Slots of the station coordinates of a pair.
+enum StationSlot : std::size_t {
+  kMasterLatitudeSlot = 0,
+  kMasterLongitudeSlot = 1,
+  kSecondaryLatitudeSlot = 2,
+  kSecondaryLongitudeSlot = 3,
+};
+
+// The angle constants are the nearest single-precision values of pi/180, pi/10800, pi/648000
+// and 180/pi, held as doubles: positions typed or stored in the transmitter files convert
+// through exactly these values.
+inline constexpr double DegToRad = 0.01745329238474369;
+inline constexpr double MinToRad = 0.00029088821611367166;
+inline constexpr double SecToRad = 4.848136995860841e-06;
+inline constexpr double RadToDeg = 57.295780181884766;
+static_assert(double(float(DegToRad)) == DegToRad);
+static_assert(double(float(MinToRad)) == MinToRad);
+static_assert(double(float(SecToRad)) == SecToRad);
+static_assert(double(float(RadToDeg)) == RadToDeg);
+
+// Angles are radians; latitudes positive north, longitudes positive WEST.
+struct ChainSetup {
+  // Written by station setup.
+  std::array<std::int32_t, kPairCount> pairSystem{};  // 1 LORAN-C, 2 LORAN-A, 3 OMEGA, or as typed
+  std::array<double, kPairCount> codingDelay{};       // microseconds
+  // Per pair and slot; the sign of the degrees carries the hemisphere (negative, a negative
+  // zero included, for south or east).
+  std::array<std::array<double, 4>, kPairCount> stationDegrees{};
+  std::array<std::array<double, 4>, kPairCount> stationMinutes{};
+  std::array<std::array<double, 4>, kPairCount> stationSeconds{};
+  std::int32_t gri = 0;
+  std::array<char, kPairCount> secondaryLetter{' ', ' '};
+
+  // Derived by the chain precomputation after every station setup. A pair whose secondary
+  // latitude and longitude are both exactly 0.0 is a single-station pair.
+  std::array<double, kPairCount> masterLatitude{};
+  std::array<double, kPairCount> masterLongitude{};
+  std::array<double, kPairCount> secondaryLatitude{};
+  std::array<double, kPairCount> secondaryLongitude{};
+  std::array<double, kPairCount> metresPerUnit{};  // metres of path per reading unit
+  std::array<double, kPairCount> emissionDelay{};  // reading units
+
+  // Shared status: 0.0 after a precomputation (geodesic terms to be recomputed), 1.0 once
+  // they are, -99.0 when the fix solver gives up.
+  double statusFlag = 0.0;
+  double currentLatitude = 0.0;
+  double currentLongitude = 0.0;
+};
+
+// True for a pair that has no secondary: its reading is the master's path term alone.
+inline bool IsSingleStationPair(const ChainSetup& chain, std::size_t pair) {
+  return chain.secondaryLatitude[pair] == 0.0 && chain.secondaryLongitude[pair] == 0.0;
+}
+
+}  // namespace dialgp

@@ -1,0 +1,2 @@
+// Placeholder until this unit is written.
+#include "app/gp_to_dial_readings.h"

@@ -1,0 +1,2 @@
+// Placeholder until this unit is written.
+#include "geodesy/geodesic_inverse.h"
