@@ -1,2 +1,197 @@
-// Placeholder until this unit is written.
+// Distance and direction between two positions on the reference ellipsoid: Sodano's
+// non-iterative inverse on the auxiliary sphere, with the series to the second power of the
+// flattening.
+//
+// Legend: s and c prefixes mean sin and cos; beta1, beta2 are the reduced latitudes, bigL the
+// longitude difference on the ellipsoid, sigma the arc on the auxiliary sphere and lambda the
+// longitude difference on the auxiliary sphere. f is the flattening, f2 its square.
+//
+// Every step is written as the separate statements whose rounding the results depend on; the
+// project builds with -ffp-contract=off so that no multiply-add is fused.
 #include "geodesy/geodesic_inverse.h"
+
+#include <cmath>
+
+namespace dialgp {
+namespace {
+
+// The circle constants of this routine are pi and 2*pi rounded to ten decimals, not the
+// full-precision values: the longitude wrap, the arc quadrant, the azimuth quadrants and the
+// final reduction all use exactly these.
+constexpr double Pi = 3.1415926536;
+constexpr double TwoPi = 6.2831853072;
+// The decimal 2*pi here is twice the decimal pi, so the doubles are exactly twice each other.
+static_assert(TwoPi == 2.0 * Pi);
+
+// Cotangent that stands for an exact zero (the geodesic leaves point 1 due east or due west),
+// so that the arctangent of its reciprocal is never asked for 1/0.
+constexpr double ZeroCotangent = 5e-08;
+
+// The multiples of the flattening that the series needs, derived from the ellipsoid on an
+// initialising call and kept for every call after it.
+struct EllipsoidTerms {
+  double f = 0.0;              // 1 - b/a
+  double f2 = 0.0;             // f^2
+  double fiveQuarterF2 = 0.0;  // (5/4) f^2
+  double halfF2 = 0.0;         // f^2 / 2
+  double quarterF2 = 0.0;      // f^2 / 4
+  double eighthF2 = 0.0;       // f^2 / 8
+  double sixteenthF2 = 0.0;    // f^2 / 16
+  double fPlusF2 = 0.0;        // f + f^2
+  double onePlusFPlusF2 = 0.0; // 1 + f + f^2
+  double halfFPlusF2 = 0.0;    // (f + f^2) / 2
+};
+
+// The one set of retained terms of the running program, shared by every caller: a new datum
+// reaches it only through a call with the flag at 0.0 or below.
+EllipsoidTerms retainedTerms;
+
+void DeriveEllipsoidTerms(double a, double b, EllipsoidTerms& terms) {
+  terms.f = 1.0 - b / a;
+  terms.f2 = terms.f * terms.f;
+  terms.fiveQuarterF2 = 1.25 * terms.f2;
+  terms.halfF2 = 0.5 * terms.f2;
+  terms.quarterF2 = 0.25 * terms.f2;
+  terms.eighthF2 = 0.125 * terms.f2;
+  terms.sixteenthF2 = 0.0625 * terms.f2;
+  terms.fPlusF2 = terms.f2 + terms.f;
+  terms.onePlusFPlusF2 = 1.0 + terms.fPlusF2;
+  terms.halfFPlusF2 = 0.5 * terms.fPlusF2;
+}
+
+}  // namespace
+
+void GeodesicInverse(double a, double b, double lat1, double lon1, double lat2, double lon2,
+                     double& flag, double& distance, double& azimuth) {
+  if (flag <= 0.0) {
+    DeriveEllipsoidTerms(a, b, retainedTerms);
+    flag = 1.0;
+  }
+  const EllipsoidTerms& e = retainedTerms;
+
+  // Reduced latitudes: tan(beta) = (1 - f) tan(latitude). At a pole cos(latitude) of the
+  // nearest double to pi/2 is about 6e-17, never zero, so the quotient stays finite.
+  const double oneMinusF = 1.0 - e.f;
+  const double beta1 = std::atan(oneMinusF * std::sin(lat1) / std::cos(lat1));
+  const double beta2 = std::atan(std::sin(lat2) * oneMinusF / std::cos(lat2));
+  const double sBeta1 = std::sin(beta1);
+  const double cBeta1 = std::cos(beta1);
+  const double sBeta2 = std::sin(beta2);
+  const double cBeta2 = std::cos(beta2);
+
+  // Longitude difference, west positive. The inputs lie within +-pi, so one fold brings it
+  // into [0, pi]; the signed delta chooses the azimuth quadrant below.
+  const double delta = lon1 - lon2;
+  double bigL = std::fabs(delta);
+  if (bigL - Pi >= 0.0) {
+    bigL = TwoPi - bigL;
+  }
+  const double sBigL = std::sin(bigL);
+  const double cBigL = std::cos(bigL);
+
+  const double p = sBeta1 * sBeta2;
+  const double q = cBeta2 * cBeta1;
+
+  // The arc: its sine comes from the two components, never from its cosine, so that short
+  // arcs keep their precision.
+  const double cSigma = q * cBigL + p;
+  const double sSigmaNorth = sBeta2 * cBeta1 - sBeta1 * cBeta2 * cBigL;
+  const double sSigmaEast = sBigL * cBeta2;
+  double sSigma = std::sqrt(sSigmaNorth * sSigmaNorth + sSigmaEast * sSigmaEast);
+
+  if (sSigma == 0.0) {
+    // Coincident points (or so close that the components underflow): the series divides by
+    // the sine of the arc, but the length is 0 and no direction is defined; any fixed finite
+    // direction serves the callers.
+    distance = 0.0;
+    azimuth = 0.0;
+    return;
+  }
+  if (sSigma > 1.0) {
+    // Rounding can push the sine of an arc near 90 degrees just past 1, outside the domain of
+    // the arcsine; the true value is 1.
+    sSigma = 1.0;
+  }
+
+  // g is the sine of the azimuth where the geodesic crosses the equator; m is its cosine
+  // squared.
+  const double g = q * sBigL / sSigma;
+  const double m = 1.0 - g * g;
+
+  // asin gives the arc in [0, pi/2]; a negative cosine puts it in the second quadrant.
+  double sigma = std::asin(sSigma);
+  if (cSigma < 0.0) {
+    sigma = Pi - sigma;
+  }
+
+  const double s = sSigma;
+  const double k = cSigma;
+  const double sk = s * k;
+  const double kOverS = k / s;
+  const double oneOverS = 1.0 / s;
+  const double sigma2 = sigma * sigma;
+  const double sigma2OverS = sigma2 * oneOverS;
+
+  // Distance, the series summed in this order.
+  const double t1 = e.onePlusFPlusF2 * sigma;
+  const double t2 = p * (e.fPlusF2 * s - e.halfF2 * sigma2OverS);
+  const double t3 = m * (e.halfF2 * sigma2 * kOverS - e.halfFPlusF2 * (sigma + sk));
+  const double t4 = p * p * e.halfF2 * sk;
+  const double t5 = m * m *
+                    (e.sixteenthF2 * (sigma + sk) - e.halfF2 * sigma2 * kOverS -
+                     e.eighthF2 * sk * (k * k));
+  const double t6 = (sigma2OverS + sk * k) * p * m * e.halfF2;
+  distance = b * (t1 + t2 + t3 - t4 + t5 + t6);
+
+  // Longitude difference on the auxiliary sphere.
+  const double u1 = e.fPlusF2 * sigma;
+  const double u2 = p * (e.halfF2 * s + e.f2 * sigma2OverS);
+  const double u3 = m * (e.quarterF2 * sk + e.f2 * sigma2 * kOverS - e.fiveQuarterF2 * sigma);
+  const double lambda = (u1 - u2 + u3) * g + bigL;
+  const double sLambda = std::sin(lambda);
+  const double cLambda = std::cos(lambda);
+
+  // Azimuth at point 1 towards point 2, from its cotangent.
+  const double cotNumerator = sBeta2 * cBeta1 - cLambda * sBeta1 * cBeta2;
+  const double cotDenominator = sLambda * cBeta2;
+  double alpha = 0.0;
+  if (cotDenominator == 0.0) {
+    // Both points on one meridian (lambda is exactly 0): the geodesic runs due north when
+    // point 2 lies north, due south otherwise, and the cotangent would be 1/0.
+    alpha = cotNumerator >= 0.0 ? 0.0 : Pi;
+  } else {
+    double t = cotNumerator / cotDenominator;
+    if (t == 0.0) {
+      t = ZeroCotangent;
+    }
+    alpha = std::atan(1.0 / t);
+
+    // Quadrant. With west-positive longitudes a delta in [0, pi) puts point 2 east of point 1
+    // the short way round, and so does a delta at or past -pi, which wraps round the 180
+    // degree meridian; everything else is westward.
+    const bool eastward = delta >= 0.0 ? delta - Pi < 0.0 : delta + Pi <= 0.0;
+    if (eastward) {
+      if (t < 0.0) {
+        alpha = alpha + Pi;
+      }
+    } else {
+      if (t < 0.0) {
+        alpha = Pi - alpha;
+      } else {
+        alpha = TwoPi - alpha;
+      }
+    }
+  }
+  // Now alpha is the azimuth of the geodesic at point 1 towards point 2.
+
+  // Reverse it to point away from point 2: add pi and take 2*pi off as two separately rounded
+  // operations, then bring a negative result back into [0, 2*pi).
+  alpha = alpha + Pi;
+  alpha = alpha - TwoPi;
+  if (alpha < 0.0) {
+    alpha = alpha + TwoPi;
+  }
+  azimuth = alpha;
+}
+
+}  // namespace dialgp

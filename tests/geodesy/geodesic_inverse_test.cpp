@@ -1,0 +1,220 @@
+// The geodesic inverse on reference lines, on the flag that retains the ellipsoid terms, and
+// on the lines where the closed form would divide by zero or leave the arcsine's domain.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "geodesy/geodesic_inverse.h"
+
+namespace dialgp {
+namespace {
+
+// Full-precision conversions, so that the inputs are the exact positions of the reference
+// lines (the program's single-precision DegToRad would move the third line by about 0.25 m).
+constexpr double kFullPi = 3.14159265358979323846;
+constexpr double kRadiansPerDegree = kFullPi / 180.0;
+constexpr double kDegreesPerRadian = 180.0 / kFullPi;
+
+// The routine's own circle constants: its exact due-south answer is this value.
+constexpr double kRoutinePi = 3.1415926536;
+constexpr double kRoutineTwoPi = 6.2831853072;
+
+constexpr double kWgs84A = 6378137.0;
+constexpr double kWgs84B = 6356752.3142;
+constexpr double kWgs72A = 6378135.0;
+constexpr double kWgs72B = 6356750.52;
+
+// Reference values are given to the millimetre and to 1e-6 degree.
+constexpr double kDistanceToleranceMetres = 0.0005;
+constexpr double kAzimuthToleranceDegrees = 0.0000005;
+
+struct Line {
+  double lat1;  // radians, north positive
+  double lon1;  // radians, west positive
+  double lat2;
+  double lon2;
+};
+
+Line LineFromDegrees(double lat1, double lon1, double lat2, double lon2) {
+  return {lat1 * kRadiansPerDegree, lon1 * kRadiansPerDegree, lat2 * kRadiansPerDegree,
+          lon2 * kRadiansPerDegree};
+}
+
+struct Result {
+  double distance = 0.0;
+  double azimuth = 0.0;
+};
+
+// One call on WGS-84 after an initialising call.
+Result InverseOnWgs84(const Line& line) {
+  double flag = 0.0;
+  Result r;
+  GeodesicInverse(kWgs84A, kWgs84B, line.lat1, line.lon1, line.lat2, line.lon2, flag,
+                  r.distance, r.azimuth);
+  return r;
+}
+
+void ExpectAzimuthInRange(double azimuth) {
+  EXPECT_TRUE(std::isfinite(azimuth)) << azimuth;
+  EXPECT_GE(azimuth, 0.0);
+  EXPECT_LE(azimuth, kRoutineTwoPi);
+}
+
+TEST(GeodesicInverse, ReferenceLinesOnWgs84) {
+  struct Row {
+    std::string name;
+    Line line;
+    double distance;  // metres
+    double azimuth;   // degrees, at point 1, away from point 2
+  };
+  const std::vector<Row> rows = {
+      {"point 2 to the north-west, direction away is south-east",
+       LineFromDegrees(40, 70, 41, 72), 202656.259, 123.870957},
+      // The exact answer is 90 degrees; the zero cotangent of a due-west line is replaced by
+      // 5e-08, which moves the azimuth by 5e-08 radians.
+      {"along the equator", LineFromDegrees(0, 10, 0, 20), 1113194.866, 90.000003},
+      {"across the 180 degree meridian", LineFromDegrees(10, 170, 20, -170), 2415317.937,
+       119.576983},
+      {"across the equator", LineFromDegrees(30, 80, -20, 100), 5933344.552, 23.661780},
+      // Not 123.870957 - 180: the direction is taken at the other end of the line.
+      {"first line exchanged", LineFromDegrees(41, 72, 40, 70), 202656.259, 302.571934},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Result r = InverseOnWgs84(row.line);
+    EXPECT_NEAR(r.distance, row.distance, kDistanceToleranceMetres);
+    EXPECT_NEAR(r.azimuth * kDegreesPerRadian, row.azimuth, kAzimuthToleranceDegrees);
+  }
+}
+
+TEST(GeodesicInverse, FlagAtZeroOrBelowDerivesTheTermsAndBecomesOne) {
+  const Line line = LineFromDegrees(40, 70, 41, 72);
+  for (const double initial : {0.0, -0.0, -99.0}) {
+    SCOPED_TRACE(initial);
+    double flag = initial;
+    double distance = 0.0;
+    double azimuth = 0.0;
+    GeodesicInverse(kWgs72A, kWgs72B, line.lat1, line.lon1, line.lat2, line.lon2, flag,
+                    distance, azimuth);
+    EXPECT_EQ(flag, 1.0);
+    EXPECT_NEAR(distance, 202656.195, kDistanceToleranceMetres);
+  }
+}
+
+// Guards the retention: a positive flag must keep the terms of the last initialising call,
+// so a new b with a stale flag gives WGS-84's flattening scaled by WGS-72's b.
+TEST(GeodesicInverse, PositiveFlagKeepsTheTermsOfTheLastInitialisingCall) {
+  const Line line = LineFromDegrees(40, 70, 41, 72);
+  double flag = 0.0;
+  double distance = 0.0;
+  double azimuth = 0.0;
+  GeodesicInverse(kWgs84A, kWgs84B, line.lat1, line.lon1, line.lat2, line.lon2, flag, distance,
+                  azimuth);
+  ASSERT_EQ(flag, 1.0);
+  GeodesicInverse(kWgs72A, kWgs72B, line.lat1, line.lon1, line.lat2, line.lon2, flag, distance,
+                  azimuth);
+  EXPECT_EQ(flag, 1.0);
+  EXPECT_NEAR(distance, 202656.202, kDistanceToleranceMetres);
+}
+
+TEST(GeodesicInverse, CoincidentPointsGiveZeroDistanceAndAFiniteDirection) {
+  const std::vector<Line> points = {
+      LineFromDegrees(0, 0, 0, 0),
+      LineFromDegrees(40, 70, 40, 70),
+      LineFromDegrees(-33.5, -151.25, -33.5, -151.25),
+      LineFromDegrees(-10, 180, -10, 180),
+      {kFullPi / 2, 1.0, kFullPi / 2, 1.0},
+      {-kFullPi / 2, -kFullPi, -kFullPi / 2, -kFullPi},
+  };
+  for (const Line& p : points) {
+    SCOPED_TRACE(testing::Message() << p.lat1 << " " << p.lon1);
+    const Result r = InverseOnWgs84(p);
+    EXPECT_EQ(r.distance, 0.0);
+    ExpectAzimuthInRange(r.azimuth);
+  }
+}
+
+// On one meridian the cotangent of the azimuth would be x/0. The direction away from point 2
+// is exactly due south (the routine's pi) when point 2 lies north, and 0 when it lies south.
+TEST(GeodesicInverse, PointsOnOneMeridianGiveDueNorthOrDueSouth) {
+  struct Row {
+    std::string name;
+    Line line;
+    double azimuth;  // radians
+  };
+  const std::vector<Row> rows = {
+      {"north along 70W", LineFromDegrees(40, 70, 41, 70), kRoutinePi},
+      {"south along 70W", LineFromDegrees(41, 70, 40, 70), 0.0},
+      {"north across the equator", LineFromDegrees(-5, -120, 5, -120), kRoutinePi},
+      {"south on the 180 degree meridian", LineFromDegrees(10, 180, -60, 180), 0.0},
+      {"equator to the north pole", {0.0, 0.5, kFullPi / 2, 0.5}, kRoutinePi},
+      {"south pole to 80S", {-kFullPi / 2, -2.0, -80 * kRadiansPerDegree, -2.0}, kRoutinePi},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Result r = InverseOnWgs84(row.line);
+    EXPECT_EQ(r.azimuth, row.azimuth);
+    EXPECT_GT(r.distance, 0.0);
+    EXPECT_TRUE(std::isfinite(r.distance));
+  }
+  // The length along the meridian is still the series': the first degree of latitude.
+  EXPECT_NEAR(InverseOnWgs84(LineFromDegrees(0, 20, 1, 20)).distance, 110574.389,
+              kDistanceToleranceMetres);
+}
+
+// On these lines of an arc near 90 degrees the two squares of the arc's sine sum to more than
+// 1 + 2^-52, so the sine rounds to 1 + 2^-52 and its arcsine would be NaN.
+TEST(GeodesicInverse, ArcSineRoundedPastOneIsHeldToOne) {
+  const std::vector<Line> lines = {
+      {0.24402363985122427, 1.3690505641942938, 1.3051239357755804, -1.3424095724426983},
+      {-1.1206373256658009, -1.0941535922786534, 0.43285553872119686, -1.4123777627379586},
+      {-0.25145921207574984, 1.7709718447405316, -0.73741058275696736, -0.033742624010939526},
+  };
+  for (const Line& line : lines) {
+    SCOPED_TRACE(testing::Message() << line.lat1 << " " << line.lon1);
+    const Result r = InverseOnWgs84(line);
+    ASSERT_TRUE(std::isfinite(r.distance));
+    ExpectAzimuthInRange(r.azimuth);
+    // A neighbouring line 1e-12 rad away (well under a millimetre) must agree: the held sine
+    // is continuous with the arcs around it.
+    Line neighbour = line;
+    neighbour.lon2 += 1e-12;
+    const Result n = InverseOnWgs84(neighbour);
+    EXPECT_NEAR(r.distance, n.distance, 0.001);
+    EXPECT_NEAR(r.azimuth, n.azimuth, 1e-9);
+  }
+}
+
+// Poles, antipodes and the ends of the longitude range: the series is far outside its range
+// on nearly antipodal lines, but every answer must stay a finite number.
+TEST(GeodesicInverse, PolesAndAntipodesGiveFiniteResults) {
+  const double halfPi = kFullPi / 2;
+  const std::vector<double> latitudes = {-halfPi, std::nextafter(-halfPi, 0.0), -1.0, -1e-300,
+                                         0.0,     1e-300, 0.7,  std::nextafter(halfPi, 0.0),
+                                         halfPi};
+  const std::vector<double> longitudes = {-kFullPi, std::nextafter(-kFullPi, 0.0), -kRoutinePi / 2,
+                                          -1e-300,  0.0, 1e-300, 2.5, kFullPi};
+  for (const double lat1 : latitudes) {
+    for (const double lon1 : longitudes) {
+      for (const double lat2 : {-lat1, lat1, 0.0, halfPi, -halfPi}) {
+        for (const double lon2 : longitudes) {
+          const Result r = InverseOnWgs84({lat1, lon1, lat2, lon2});
+          if (!std::isfinite(r.distance) || !std::isfinite(r.azimuth) || r.azimuth < 0.0 ||
+              r.azimuth > kRoutineTwoPi) {
+            ADD_FAILURE() << lat1 << " " << lon1 << " " << lat2 << " " << lon2 << ": "
+                          << r.distance << " " << r.azimuth;
+          }
+        }
+      }
+    }
+  }
+  // Exact antipodes on the equator still give about half the equator's length (the series'
+  // own error there is about 34 km).
+  const Result equator = InverseOnWgs84({0.0, 0.0, 0.0, kFullPi});
+  EXPECT_NEAR(equator.distance, 20003931.5, 40000.0);
+}
+
+}  // namespace
+}  // namespace dialgp
