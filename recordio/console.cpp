@@ -1,0 +1,60 @@
+// The console unit: carriage control of screen records and the reading of typed lines.
+#include "recordio/console.h"
+
+#include "recordio/facility.h"
+
+namespace dialgp {
+namespace {
+
+// What a carriage-control character writes before the record's text.
+std::string_view CarriageControl(char control) {
+  switch (control) {
+    case '0':
+      return "\r\n\n";  // one empty line
+    case '1':
+      return "\r\n\f\b \r";  // new page
+    case '+':
+      return "\r";  // overwrite the current line
+    default:
+      return "\r\n";  // blank and any other character: next line
+  }
+}
+
+}  // namespace
+
+void WriteConsoleRecord(std::string_view record) {
+  RecordFacility& facility = Facility();
+  ConsoleDevice& console = *facility.platform.console;
+  const char control = record.empty() ? ' ' : record.front();
+  // After a read (or at the start) the cursor already stands at the start of a fresh line.
+  if (!(control == ' ' && facility.console.inputSinceOutput)) {
+    console.Write(CarriageControl(control));
+  }
+  if (record.size() > 1) console.Write(record.substr(1));
+  facility.console.lineOpen = true;
+  facility.console.inputSinceOutput = false;
+}
+
+IoStatus ReadConsoleRecord(std::string& line) {
+  RecordFacility& facility = Facility();
+  EndOpenConsoleLine();
+  const bool typed = facility.platform.console->ReadLine(line);
+  facility.console.inputSinceOutput = true;
+  if (!typed) {
+    line.clear();
+    return IoStatus::EndOfFile();
+  }
+  if (line.size() > kConsoleRecordLimit) return ErrorCode::ConsoleLineTooLong;
+  return {};
+}
+
+void EndOpenConsoleLine() {
+  RecordFacility& facility = Facility();
+  if (!facility.console.lineOpen) return;
+  facility.platform.console->Write("\r\n");
+  facility.console.lineOpen = false;
+}
+
+void WriteConsoleBytes(std::string_view bytes) { Facility().platform.console->Write(bytes); }
+
+}  // namespace dialgp

@@ -1,0 +1,32 @@
+// The console unit: carriage control of the records written to the screen and the reading of
+// typed lines.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "recordio/io_status.h"
+
+namespace dialgp {
+
+// The longest console input record, in characters.
+inline constexpr std::size_t kConsoleRecordLimit = 132;
+
+// Writes one record to the screen. Its first character is the carriage-control character,
+// not shown: blank CR LF, '0' CR LF LF, '1' CR LF FF BS blank CR, '+' CR, any other CR LF,
+// written before the rest of the record. After a console read, and at the start of the run,
+// a blank writes nothing. An empty record counts as a single blank. The line stays open.
+void WriteConsoleRecord(std::string_view record);
+
+// Reads one typed line into `line`: ends an open output line first (CR LF). End of console
+// input gives IoStatus::EndOfFile; a line over 132 characters is ConsoleLineTooLong.
+IoStatus ReadConsoleRecord(std::string& line);
+
+// Ends the line of the last console output record if it is still open.
+void EndOpenConsoleLine();
+
+// Writes bytes straight to the screen, outside carriage control (the error report).
+void WriteConsoleBytes(std::string_view bytes);
+
+}  // namespace dialgp

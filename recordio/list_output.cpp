@@ -1,0 +1,58 @@
+// List-directed text records: prompts and messages written to the console without a format.
+#include <array>
+#include <charconv>
+#include <cstring>
+
+#include "recordio/console.h"
+#include "recordio/record_io.h"
+
+namespace dialgp {
+namespace {
+
+// A list-directed record is at most 80 columns, its leading blank (carriage control)
+// included; an integer takes 13: a blank and the value right-justified in 12.
+constexpr std::size_t kListRecordColumns = 80;
+constexpr std::size_t kIntegerColumns = 13;
+
+class ListRecord {
+ public:
+  void Put(char c) {
+    if (length_ == kListRecordColumns) Write();
+    buffer_[length_++] = c;
+  }
+  void PutInteger(std::int32_t value) {
+    // A new record when 12 or fewer columns are left.
+    if (kListRecordColumns - length_ < kIntegerColumns) Write();
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto length = static_cast<std::size_t>(end - digits);
+    std::memset(buffer_.data() + length_, ' ', kIntegerColumns - length);
+    std::memcpy(buffer_.data() + length_ + kIntegerColumns - length, digits, length);
+    length_ += kIntegerColumns;
+  }
+  // Writes the record to the console and starts the next one with its blank.
+  void Write() {
+    WriteConsoleRecord({buffer_.data(), length_});
+    length_ = 1;
+  }
+
+ private:
+  std::array<char, kListRecordColumns> buffer_{' '};
+  std::size_t length_ = 1;
+};
+
+}  // namespace
+
+void WriteList(std::initializer_list<ListItem> items) {
+  ListRecord record;
+  for (const ListItem& item : items) {
+    if (item.isInteger()) {
+      record.PutInteger(item.integer());
+    } else {
+      for (char c : item.text()) record.Put(c);
+    }
+  }
+  record.Write();
+}
+
+}  // namespace dialgp

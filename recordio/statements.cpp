@@ -1,0 +1,231 @@
+// The formatted read and write statements: unit selection, the walk of the format against
+// the items, and the one policy that turns a condition into a branch or the error report.
+#include <array>
+#include <charconv>
+#include <string>
+
+#include "recordio/console.h"
+#include "recordio/edit_input.h"
+#include "recordio/edit_output.h"
+#include "recordio/format_walker.h"
+#include "recordio/record_io.h"
+#include "recordio/statement_error.h"
+#include "recordio/units.h"
+
+namespace dialgp {
+namespace {
+
+constexpr std::string_view kConsoleFileName = "USER";
+
+// The unit a statement runs on: the console (file == nullptr) or a connected file.
+class StatementUnit {
+ public:
+  explicit StatementUnit(UnitNumber unit) : number_(unit) {
+    if (unit != kConsoleUnit) file_ = FindFileUnit(unit);
+  }
+  bool isConsole() const { return number_ == kConsoleUnit; }
+  FileUnit* file() const { return file_; }
+  // Checks that a statement may run on the unit.
+  IoStatus Select() const {
+    if (isConsole()) return {};
+    if (file_ == nullptr) return ErrorCode::UnitNotOpen;
+    if (file_->atEndOfFile) return ErrorCode::ReadAfterEndOfFile;
+    return {};
+  }
+  // The name that the report shows: "USER", the file's name, or the number of a unit that
+  // was never opened.
+  std::string_view name() {
+    if (isConsole()) return kConsoleFileName;
+    if (file_ != nullptr) return file_->name;
+    const auto end = std::to_chars(numberText_.data(), numberText_.data() + numberText_.size(),
+                                   number_).ptr;
+    return {numberText_.data(), static_cast<std::size_t>(end - numberText_.data())};
+  }
+
+ private:
+  UnitNumber number_;
+  FileUnit* file_ = nullptr;
+  std::array<char, 12> numberText_{};
+};
+
+// The one policy: an armed branch comes back as the outcome; anything else ends the run with
+// the report. End of console input always ends the run: a read with an error branch would
+// otherwise ask its question again for ever once the input is used up.
+IoOutcome Conclude(IoStatus status, Branches branches, StatementUnit& unit) {
+  switch (status.kind()) {
+    case IoStatus::Kind::Ok:
+      return IoOutcome::Done;
+    case IoStatus::Kind::EndOfFile:
+      if (unit.isConsole()) ReportStatementError(ErrorCode::EndOfFile, unit.name());
+      if (branches.onEndOfFile) return IoOutcome::EndOfFile;
+      status = ErrorCode::EndOfFile;
+      break;
+    case IoStatus::Kind::Error:
+      break;
+  }
+  if (branches.onError) return IoOutcome::Error;
+  ReportStatementError(status.code(), unit.name());
+}
+
+bool Matches(char descriptor, InputItem::Kind kind) {
+  switch (kind) {
+    case InputItem::Kind::Integer:
+      return descriptor == 'I';
+    case InputItem::Kind::Real:
+      return descriptor == 'F';
+    case InputItem::Kind::Character:
+      return descriptor == 'A';
+  }
+  return false;
+}
+
+bool Matches(char descriptor, OutputItem::Kind kind) {
+  switch (kind) {
+    case OutputItem::Kind::Integer:
+      return descriptor == 'I';
+    case OutputItem::Kind::Real:
+      return descriptor == 'F';
+    case OutputItem::Kind::Character:
+      return descriptor == 'A';
+  }
+  return false;
+}
+
+// A read: one record at the start, one more for each "/"; what is left of the last record
+// is discarded.
+class ReadStatement final : public FormatActions {
+ public:
+  explicit ReadStatement(StatementUnit& unit) : unit_(unit) {}
+
+  IoStatus Run(std::string_view format, std::size_t formatLength,
+               std::initializer_list<InputItem> items) {
+    IoStatus status = unit_.Select();
+    if (!status.ok()) return status;
+    status = ReadRecord();
+    if (!status.ok()) return status;
+    FormatWalker walker(format, formatLength, *this);
+    for (const InputItem& item : items) {
+      DataEdit edit;
+      status = walker.NextDataEdit(edit);
+      if (!status.ok()) return status;
+      status = Edit(edit, item);
+      if (!status.ok()) return status;
+    }
+    return walker.Finish();
+  }
+
+  IoStatus Literal(std::string_view) override { return ErrorCode::FormatInvalid; }
+  IoStatus SkipColumns(int count) override {
+    record_.Skip(static_cast<std::size_t>(count));
+    return {};
+  }
+  IoStatus EndRecord() override { return ReadRecord(); }
+
+ private:
+  IoStatus ReadRecord() {
+    std::string& text = Facility().record;
+    IoStatus status = unit_.isConsole() ? ReadConsoleRecord(text)
+                                        : ReadFileRecord(*unit_.file(), text);
+    if (status.ok()) record_.Start(text);
+    return status;
+  }
+
+  IoStatus Edit(const DataEdit& edit, const InputItem& item) {
+    if (!Matches(edit.descriptor, item.kind())) return ErrorCode::ItemDoesNotMatchDescriptor;
+    switch (item.kind()) {
+      case InputItem::Kind::Integer:
+        return EditIntegerInput(record_, edit.width, item.integer());
+      case InputItem::Kind::Real:
+        return EditRealInput(record_, edit.width, edit.decimals, item.real());
+      case InputItem::Kind::Character:
+        EditCharacterInput(record_, edit.width, item.characters());
+        return {};
+    }
+    return {};
+  }
+
+  StatementUnit& unit_;
+  InputRecord record_;
+};
+
+// A write: records are built in the 128-character buffer and written to the console when a
+// "/" or the end of the statement ends them.
+class WriteStatement final : public FormatActions {
+ public:
+  explicit WriteStatement(StatementUnit& unit) : unit_(unit) {}
+
+  IoStatus Run(std::string_view format, std::size_t formatLength,
+               std::initializer_list<OutputItem> items) {
+    IoStatus status = unit_.Select();
+    if (!status.ok()) return status;
+    // File units are connected for reading only.
+    if (!unit_.isConsole()) return ErrorCode::OperationNotForUnit;
+    FormatWalker walker(format, formatLength, *this);
+    for (const OutputItem& item : items) {
+      DataEdit edit;
+      status = walker.NextDataEdit(edit);
+      if (!status.ok()) return status;
+      status = Edit(edit, item);
+      if (!status.ok()) return status;
+    }
+    status = walker.Finish();
+    if (!status.ok()) return status;
+    return EndRecord();
+  }
+
+  IoStatus Literal(std::string_view text) override { return record_.Append(text); }
+  IoStatus SkipColumns(int count) override {
+    return record_.AppendBlanks(static_cast<std::size_t>(count));
+  }
+  IoStatus EndRecord() override {
+    WriteConsoleRecord(record_.text());
+    record_.Clear();
+    return {};
+  }
+
+ private:
+  IoStatus Edit(const DataEdit& edit, const OutputItem& item) {
+    if (!Matches(edit.descriptor, item.kind())) return ErrorCode::ItemDoesNotMatchDescriptor;
+    switch (item.kind()) {
+      case OutputItem::Kind::Integer:
+        return EditIntegerOutput(record_, edit.width, item.integer());
+      case OutputItem::Kind::Real:
+        return EditRealOutput(record_, edit.width, edit.decimals, item.real());
+      case OutputItem::Kind::Character:
+        return EditCharacterOutput(record_, edit.width, item.characters());
+    }
+    return {};
+  }
+
+  StatementUnit& unit_;
+  OutputRecord record_;
+};
+
+}  // namespace
+
+IoOutcome ReadFormatted(UnitNumber unit, std::string_view format, std::size_t formatLength,
+                        std::initializer_list<InputItem> items, Branches branches) {
+  StatementUnit statementUnit(unit);
+  ReadStatement statement(statementUnit);
+  return Conclude(statement.Run(format, formatLength, items), branches, statementUnit);
+}
+
+void ReadFormatted(UnitNumber unit, std::string_view format, std::size_t formatLength,
+                   std::initializer_list<InputItem> items) {
+  // Without branches every condition ends the run, so the outcome is always Done.
+  static_cast<void>(ReadFormatted(unit, format, formatLength, items, Branches{}));
+}
+
+IoOutcome WriteFormatted(UnitNumber unit, std::string_view format, std::size_t formatLength,
+                         std::initializer_list<OutputItem> items, Branches branches) {
+  StatementUnit statementUnit(unit);
+  WriteStatement statement(statementUnit);
+  return Conclude(statement.Run(format, formatLength, items), branches, statementUnit);
+}
+
+void WriteFormatted(UnitNumber unit, std::string_view format, std::size_t formatLength,
+                    std::initializer_list<OutputItem> items) {
+  static_cast<void>(WriteFormatted(unit, format, formatLength, items, Branches{}));
+}
+
+}  // namespace dialgp
