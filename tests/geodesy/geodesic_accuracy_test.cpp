@@ -1,0 +1,112 @@
+// Accuracy of the closed-form geodesic inverse against GeographicLib's exact geodesic, over a
+// fixed seeded set of random WGS-84 lines in distance bands.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <GeographicLib/Geodesic.hpp>
+#include <gtest/gtest.h>
+
+#include "geodesy/geodesic_inverse.h"
+
+namespace dialgp {
+namespace {
+
+constexpr double kFullPi = 3.14159265358979323846;
+constexpr double kRadiansPerDegree = kFullPi / 180.0;
+constexpr double kDegreesPerRadian = 180.0 / kFullPi;
+
+constexpr double kWgs84A = 6378137.0;
+constexpr double kWgs84B = 6356752.3142;
+
+// Lines per band: enough to reach the band's worst cases within a few tenths of what a million
+// lines show, few enough for a sanitizer build.
+constexpr int kLinesPerBand = 50000;
+
+// Uniform double in [0, 1) from the top 53 bits, so that the lines are the same with every
+// standard library (the distributions of <random> are not specified bit for bit).
+double Uniform(std::mt19937_64& engine) {
+  return static_cast<double>(engine() >> 11) * 0x1.0p-53;
+}
+
+struct Band {
+  std::string name;
+  double shortest;  // metres
+  double longest;
+  double distanceBound;  // metres, largest error allowed; NaN asserts finite results only
+  double azimuthBound;   // degrees
+  std::uint64_t seed;
+};
+
+struct Errors {
+  double distance = 0.0;  // metres
+  double azimuth = 0.0;   // degrees
+  bool allFinite = true;
+};
+
+// Lines from a point uniform on the ellipsoid's sphere of latitudes, in a uniform direction,
+// of a length uniform in the band; point 2 comes from the exact direct problem, and the exact
+// inverse gives the reference distance and direction.
+Errors MeasureBand(const Band& band, int lines) {
+  const GeographicLib::Geodesic& exact = GeographicLib::Geodesic::WGS84();
+  std::mt19937_64 engine(band.seed);
+  double flag = 0.0;
+  Errors worst;
+  for (int i = 0; i < lines; ++i) {
+    const double lat1 = std::asin(2.0 * Uniform(engine) - 1.0) * kDegreesPerRadian;
+    const double lonEast1 = 360.0 * Uniform(engine) - 180.0;
+    const double towards = 360.0 * Uniform(engine) - 180.0;
+    const double length = band.shortest + (band.longest - band.shortest) * Uniform(engine);
+    double lat2 = 0.0;
+    double lonEast2 = 0.0;
+    exact.Direct(lat1, lonEast1, towards, length, lat2, lonEast2);
+    double exactDistance = 0.0;
+    double exactTowards = 0.0;
+    double exactAtPoint2 = 0.0;
+    exact.Inverse(lat1, lonEast1, lat2, lonEast2, exactDistance, exactTowards, exactAtPoint2);
+
+    // The routine takes west-positive longitudes and gives the direction away from point 2.
+    double distance = 0.0;
+    double away = 0.0;
+    GeodesicInverse(kWgs84A, kWgs84B, lat1 * kRadiansPerDegree, -lonEast1 * kRadiansPerDegree,
+                    lat2 * kRadiansPerDegree, -lonEast2 * kRadiansPerDegree, flag, distance,
+                    away);
+    if (!std::isfinite(distance) || !std::isfinite(away)) {
+      worst.allFinite = false;
+      continue;
+    }
+    double azimuthError = std::fabs(std::remainder(
+        away * kDegreesPerRadian - (exactTowards + 180.0), 360.0));
+    worst.distance = std::max(worst.distance, std::fabs(distance - exactDistance));
+    worst.azimuth = std::max(worst.azimuth, azimuthError);
+  }
+  return worst;
+}
+
+// The bounds sit just above the worst errors of a million lines per band. Past 15000 km the
+// second-order series leaves its range (tens of metres, and hundreds of kilometres on nearly
+// antipodal lines near the equator), so there only finite results are asserted.
+TEST(GeodesicInverseAccuracy, AgreesWithTheExactGeodesicByDistanceBand) {
+  const double finiteOnly = std::nan("");
+  const std::vector<Band> bands = {
+      {"up to 1000 km", 0.0, 1.0e6, 0.04, 1.2e-6, 1001},
+      {"1000 to 5000 km", 1.0e6, 5.0e6, 0.19, 1.2e-6, 1002},
+      {"5000 to 15000 km", 5.0e6, 1.5e7, 0.6, 1.5e-5, 1003},
+      {"beyond 15000 km", 1.5e7, 2.0e7, finiteOnly, finiteOnly, 1004},
+  };
+  for (const Band& band : bands) {
+    SCOPED_TRACE(band.name);
+    const Errors worst = MeasureBand(band, kLinesPerBand);
+    EXPECT_TRUE(worst.allFinite);
+    if (!std::isnan(band.distanceBound)) {
+      EXPECT_LE(worst.distance, band.distanceBound);
+      EXPECT_LE(worst.azimuth, band.azimuthBound);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dialgp
