@@ -11,16 +11,15 @@
 #include <gtest/gtest.h>
 
 #include "geodesy/geodesic_inverse.h"
+#include "tests/geodesy/reference_values.h"
 
 namespace dialgp {
 namespace {
 
-constexpr double kFullPi = 3.14159265358979323846;
-constexpr double kRadiansPerDegree = kFullPi / 180.0;
-constexpr double kDegreesPerRadian = 180.0 / kFullPi;
-
-constexpr double kWgs84A = 6378137.0;
-constexpr double kWgs84B = 6356752.3142;
+using testing::kDegreesPerRadian;
+using testing::kRadiansPerDegree;
+using testing::kWgs84A;
+using testing::kWgs84B;
 
 // Lines per band: enough to reach the band's worst cases within a few tenths of what a million
 // lines show, few enough for a sanitizer build.

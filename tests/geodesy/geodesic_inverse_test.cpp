@@ -7,24 +7,22 @@
 #include <gtest/gtest.h>
 
 #include "geodesy/geodesic_inverse.h"
+#include "tests/geodesy/reference_values.h"
 
 namespace dialgp {
 namespace {
 
-// Full-precision conversions, so that the inputs are the exact positions of the reference
-// lines (the program's single-precision DegToRad would move the third line by about 0.25 m).
-constexpr double kFullPi = 3.14159265358979323846;
-constexpr double kRadiansPerDegree = kFullPi / 180.0;
-constexpr double kDegreesPerRadian = 180.0 / kFullPi;
+using testing::kDegreesPerRadian;
+using testing::kFullPi;
+using testing::kRadiansPerDegree;
+using testing::kWgs72A;
+using testing::kWgs72B;
+using testing::kWgs84A;
+using testing::kWgs84B;
 
 // The routine's own circle constants: its exact due-south answer is this value.
 constexpr double kRoutinePi = 3.1415926536;
 constexpr double kRoutineTwoPi = 6.2831853072;
-
-constexpr double kWgs84A = 6378137.0;
-constexpr double kWgs84B = 6356752.3142;
-constexpr double kWgs72A = 6378135.0;
-constexpr double kWgs72B = 6356750.52;
 
 // Reference values are given to the millimetre and to 1e-6 degree.
 constexpr double kDistanceToleranceMetres = 0.0005;
@@ -129,7 +127,7 @@ TEST(GeodesicInverse, CoincidentPointsGiveZeroDistanceAndAFiniteDirection) {
       {-kFullPi / 2, -kFullPi, -kFullPi / 2, -kFullPi},
   };
   for (const Line& p : points) {
-    SCOPED_TRACE(testing::Message() << p.lat1 << " " << p.lon1);
+    SCOPED_TRACE(::testing::Message() << p.lat1 << " " << p.lon1);
     const Result r = InverseOnWgs84(p);
     EXPECT_EQ(r.distance, 0.0);
     ExpectAzimuthInRange(r.azimuth);
@@ -173,7 +171,7 @@ TEST(GeodesicInverse, ArcSineRoundedPastOneIsHeldToOne) {
       {-0.25145921207574984, 1.7709718447405316, -0.73741058275696736, -0.033742624010939526},
   };
   for (const Line& line : lines) {
-    SCOPED_TRACE(testing::Message() << line.lat1 << " " << line.lon1);
+    SCOPED_TRACE(::testing::Message() << line.lat1 << " " << line.lon1);
     const Result r = InverseOnWgs84(line);
     ASSERT_TRUE(std::isfinite(r.distance));
     ExpectAzimuthInRange(r.azimuth);
