@@ -1,0 +1,275 @@
+// Input editing of I, F and A fields, read from typed console lines through ReadFormatted.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "recordio/record_io.h"
+#include "tests/recordio/report_code.h"
+#include "tests/support/fake_platform.h"
+
+namespace dialgp {
+namespace {
+
+using testing::ReportedCode;
+using testing::RunInProcess;
+
+struct IntegerCase {
+  const char* name;
+  std::string_view format;
+  std::string line;
+  std::int32_t value;  // expected when errorCode is 0
+  int errorCode;
+};
+
+const IntegerCase kIntegerCases[] = {
+    {"an empty line is 0", "(I1)", "", 0, 0},
+    {"a typed blank is a zero", "(I1)", " 1", 0, 0},
+    {"one digit", "(I1)", "1", 1, 0},
+    {"the rest of the line is ignored", "(I1)", "12", 1, 0},
+    {"a field cut by the end of the line keeps its digits", "(I3)", "12", 12, 0},
+    {"a blank inside the typed line is a zero", "(I3)", "1 2", 102, 0},
+    {"a blank after the digits is a zero", "(I2)", "1 ", 10, 0},
+    {"leading blanks and zeros", "(I4)", " 007", 7, 0},
+    {"a minus sign", "(I3)", "-12", -12, 0},
+    {"a blank between sign and digit", "(I3)", "- 5", -5, 0},
+    {"a plus sign", "(I2)", "+5", 5, 0},
+    {"columns skipped by X", "(2X,I2)", "ab12", 12, 0},
+    {"the most negative integer", "(I11)", "-2147483648", std::numeric_limits<std::int32_t>::min(), 0},
+    {"the largest integer", "(I10)", "2147483647", std::numeric_limits<std::int32_t>::max(), 0},
+    {"leading zeros are not counted", "(I40)", std::string(37, '0') + "123", 123, 0},
+    {"36 collected characters", "(I36)", std::string(35, '0') + "1", 1, 0},
+    {"a letter", "(I1)", "x", 0, 1274},
+    {"a letter after digits", "(I3)", "12x", 0, 1274},
+    {"a sign alone", "(I2)", "+", 0, 1274},
+    {"a minus sign alone", "(I1)", "-", 0, 1274},
+    {"a sign after digits", "(I3)", "1-2", 0, 1274},
+    {"one past the largest integer", "(I10)", "2147483648", 0, 1274},
+    {"one below the most negative integer", "(I11)", "-2147483649", 0, 1274},
+    {"37 collected characters", "(I37)", std::string(37, '1'), 0, 1251},
+    {"37 collected characters, a letter among them", "(I40)", "1x" + std::string(35, '1'), 0,
+     1251},
+};
+
+TEST(FieldInput, IntegerFields) {
+  for (const IntegerCase& row : kIntegerCases) {
+    SCOPED_TRACE(row.name);
+    std::int32_t value = -99;
+    const auto run = RunInProcess(
+        [&] { ReadFormatted(kConsoleUnit, row.format, kToMatchingParenthesis, {value}); },
+        row.line + "\n");
+    EXPECT_EQ(ReportedCode(run.output), row.errorCode);
+    EXPECT_EQ(value, row.errorCode == 0 ? row.value : -99);
+  }
+}
+
+struct RealCase {
+  const char* name;
+  std::string_view format;
+  std::string line;
+  double value;  // expected when errorCode is 0; its sign is checked too
+  int errorCode;
+};
+
+const RealCase kRealCases[] = {
+    {"a digit alone", "(F2.0)", "5", 5.0, 0},
+    {"a blank and a digit", "(F2.0)", " 5", 5.0, 0},
+    {"a digit and a typed blank", "(F2.0)", "5 ", 50.0, 0},
+    {"implied decimals", "(F4.2)", "525", 5.25, 0},
+    {"implied decimals of a cut field", "(F4.2)", "30", 0.30, 0},
+    {"implied decimals of a full field", "(F4.2)", "3000", 30.0, 0},
+    {"a typed point overrides the implied decimals", "(F4.2)", "30.", 30.0, 0},
+    {"implied decimals in a wide field", "(F8.2)", "125", 1.25, 0},
+    {"a typed point in a wide field", "(F8.2)", "125.", 125.0, 0},
+    {"a blank inside a cut field is a zero", "(F6.2)", "1 2", 1.02, 0},
+    {"a minus sign", "(F3.0)", "-5", -5.0, 0},
+    {"a plus sign and a point", "(F8.2)", "+1.5", 1.5, 0},
+    {"a point first", "(F8.2)", "-.5", -0.5, 0},
+    {"zeros after the point count", "(F8.2)", "0.05", 0.05, 0},
+    {"an exponent letter E", "(F8.2)", "1.5E2", 150.0, 0},
+    {"an exponent letter e", "(F8.2)", "1.5e2", 150.0, 0},
+    {"an exponent letter D", "(F8.2)", "1.5D2", 150.0, 0},
+    {"an exponent letter d", "(F8.2)", "1.5d2", 150.0, 0},
+    {"an exponent started by a plus sign", "(F8.2)", "1.5+2", 150.0, 0},
+    {"an exponent started by a minus sign", "(F8.2)", "1.5-3", 0.0015, 0},
+    {"an exponent with implied decimals", "(F8.2)", "15-1", 0.015, 0},
+    {"an exponent with a signed value", "(F8.2)", "1.5E-3", 0.0015, 0},
+    {"a blank in the exponent is a zero", "(F8.2)", "1.E 2", 100.0, 0},
+    {"an exponent letter without digits", "(F8.2)", "1.5E", 1.5, 0},
+    {"a sign after a skipped zero starts an exponent", "(F5.0)", "0-3", 0.0, 0},
+    {"an empty field", "(F5.2)", "", 0.0, 0},
+    {"only blanks and zeros", "(F5.2)", " 0 0", 0.0, 0},
+    {"a minus sign alone is negative zero", "(F5.0)", "-", -0.0, 0},
+    {"a typed minus zero is negative zero", "(F5.0)", "-0", -0.0, 0},
+    {"a typed minus zero point zero is negative zero", "(F5.1)", "-0.0", -0.0, 0},
+    {"a point alone is zero", "(F5.0)", ".", 0.0, 0},
+    {"zero and a point is zero", "(F5.0)", "0.", 0.0, 0},
+    {"an exponent letter alone is zero", "(F5.0)", "E", 0.0, 0},
+    {"a sign and an exponent is negative zero", "(F5.0)", "-E5", -0.0, 0},
+    {"40 characters", "(F45.0)", "1." + std::string(38, '5'), 1.5555555555555556, 0},
+    {"skipped zeros are not counted", "(F50.0)", std::string(45, '0') + "25", 25.0, 0},
+    {"far below the smallest double", "(F8.0)", "1E-999", 0.0, 0},
+    {"a letter", "(F3.1)", "1x", 0.0, 1236},
+    {"two points", "(F5.0)", "1.2.3", 0.0, 1236},
+    {"two signs", "(F5.0)", "--5", 0.0, 1236},
+    {"a sign after exponent digits", "(F8.0)", "1E5-3", 0.0, 1236},
+    {"a point in the exponent", "(F8.0)", "1E5.3", 0.0, 1236},
+    {"beyond the largest double", "(F8.0)", "1E999", 0.0, 1236},
+    {"41 characters", "(F45.0)", "1." + std::string(39, '5'), 0.0, 1251},
+};
+
+TEST(FieldInput, RealFields) {
+  for (const RealCase& row : kRealCases) {
+    SCOPED_TRACE(row.name);
+    double value = -99.0;
+    const auto run = RunInProcess(
+        [&] { ReadFormatted(kConsoleUnit, row.format, kToMatchingParenthesis, {value}); },
+        row.line + "\n");
+    EXPECT_EQ(ReportedCode(run.output), row.errorCode);
+    const double expected = row.errorCode == 0 ? row.value : -99.0;
+    EXPECT_EQ(value, expected);
+    EXPECT_EQ(std::signbit(value), std::signbit(expected));
+  }
+}
+
+struct CharacterCase {
+  const char* name;
+  std::string_view format;
+  std::string line;
+  std::string expected;  // the variable's length is this one's
+};
+
+const CharacterCase kCharacterCases[] = {
+    {"as typed, lower case kept", "(A3)", "xYz", "xYz"},
+    {"A takes the variable's length", "(A)", "abcdef", "abcd"},
+    {"past the end of the line are blanks", "(A4)", "ab", "ab  "},
+    {"a wider field keeps the rightmost characters", "(A6)", "abcdef", "cdef"},
+    {"a narrower field is filled with blanks", "(A2)", "abcd", "ab  "},
+    {"after skipped columns", "(1X,A2)", "-S", "S "},
+    {"letters that no number field accepts", "(A1)", "x", "x"},
+};
+
+TEST(FieldInput, CharacterFields) {
+  for (const CharacterCase& row : kCharacterCases) {
+    SCOPED_TRACE(row.name);
+    std::string variable(row.expected.size(), '#');
+    const auto run = RunInProcess(
+        [&] {
+          ReadFormatted(kConsoleUnit, row.format, kToMatchingParenthesis,
+                        {std::span<char>(variable)});
+        },
+        row.line + "\n");
+    EXPECT_FALSE(run.ended);
+    EXPECT_EQ(variable, row.expected);
+  }
+}
+
+// A record of mixed fields: the hemisphere letters and the degrees of a position line, with
+// fields beyond the typed line reading as zeros and blanks.
+TEST(FieldInput, MixedRecordShorterThanItsFormat) {
+  std::int32_t degrees = -1;
+  std::int32_t minutes = -1;
+  char hemisphere = '#';
+  double seconds = -1.0;
+  std::int32_t last = -1;
+  const auto run = RunInProcess(
+      [&] {
+        ReadFormatted(kConsoleUnit, "(I2,I2,A1,1X,F8.2,I3)", kToMatchingParenthesis,
+                      {degrees, minutes, hemisphere, seconds, last});
+      },
+      "4512N 12\n");
+  EXPECT_FALSE(run.ended);
+  EXPECT_EQ(degrees, 45);
+  EXPECT_EQ(minutes, 12);
+  EXPECT_EQ(hemisphere, 'N');
+  EXPECT_EQ(seconds, 0.12);  // "12" cut by the end of the line, two implied decimals
+  EXPECT_EQ(last, 0);
+}
+
+// Each statement reads a new line, and "/" one more; the blank-as-zero mode is on again at
+// the start of every record.
+TEST(FieldInput, RecordsAndSlashes) {
+  std::int32_t first = -1;
+  std::int32_t second = -1;
+  std::int32_t third = -1;
+  const auto run = RunInProcess(
+      [&] {
+        ReadFormatted(kConsoleUnit, "(I2/I2)", kToMatchingParenthesis, {first, second});
+        ReadFormatted(kConsoleUnit, "(I1)", kToMatchingParenthesis, {third});
+      },
+      "1\n1 \n34\n");
+  EXPECT_EQ(run.reads, 3);
+  EXPECT_EQ(first, 1);    // cut by the end of its line
+  EXPECT_EQ(second, 10);  // the typed blank counts as a zero again
+  EXPECT_EQ(third, 3);
+}
+
+// Fields before the failing one keep their values, later ones are not changed.
+TEST(FieldInput, ErrorBranchKeepsEarlierValues) {
+  std::array<std::int32_t, 3> values = {-1, -1, -1};
+  IoOutcome outcome = IoOutcome::Done;
+  const auto run = RunInProcess(
+      [&] {
+        outcome = ReadFormatted(kConsoleUnit, "(3I1)", kToMatchingParenthesis,
+                                {values[0], values[1], values[2]}, kErrorBranch);
+      },
+      "1x3\n");
+  EXPECT_FALSE(run.ended);
+  EXPECT_EQ(outcome, IoOutcome::Error);
+  EXPECT_EQ(values, (std::array<std::int32_t, 3>{1, -1, -1}));
+}
+
+// A typed line of 132 characters is a record; one more is a data-format error.
+TEST(FieldInput, ConsoleLineLimit) {
+  for (const std::size_t length : {std::size_t{132}, std::size_t{133}, std::size_t{100000}}) {
+    SCOPED_TRACE(length);
+    std::int32_t value = -1;
+    IoOutcome outcome = IoOutcome::Done;
+    const auto run = RunInProcess(
+        [&] {
+          outcome = ReadFormatted(kConsoleUnit, "(I1)", kToMatchingParenthesis, {value},
+                                  kErrorBranch);
+        },
+        "7" + std::string(length - 1, 'x') + "\n");
+    EXPECT_EQ(outcome, length <= 132 ? IoOutcome::Done : IoOutcome::Error);
+    EXPECT_EQ(value, length <= 132 ? 7 : -1);
+  }
+  const auto run = RunInProcess(
+      [] {
+        std::int32_t value = 0;
+        ReadFormatted(kConsoleUnit, "(I1)", kToMatchingParenthesis, {value});
+      },
+      std::string(133, '1') + "\n");
+  EXPECT_EQ(ReportedCode(run.output), 1273);
+}
+
+// A literal on input, and items whose kind does not match their descriptor.
+TEST(FieldInput, FormatErrorsOfReads) {
+  struct Row {
+    const char* name;
+    std::string_view format;
+    int errorCode;
+  };
+  const Row rows[] = {
+      {"a literal", "('x',I1)", 1280},
+      {"a Hollerith text", "(1Hx,I1)", 1280},
+      {"a real item under I", "(F2.0,I1)", 1282},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto run = RunInProcess(
+        [&] {
+          std::int32_t integer = 0;
+          double real = 0.0;
+          ReadFormatted(kConsoleUnit, row.format, kToMatchingParenthesis, {integer, real});
+        },
+        "12\n");
+    EXPECT_EQ(ReportedCode(run.output), row.errorCode);
+  }
+}
+
+}  // namespace
+}  // namespace dialgp
