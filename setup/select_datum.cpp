@@ -1,0 +1,40 @@
+// The datum question and the opening of the datum's transmitter file.
+#include "setup/select_datum.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "recordio/record_io.h"
+#include "setup/select_stations.h"
+
+namespace dialgp {
+namespace {
+
+constexpr std::string_view kDatumQuestion = "  ENTER DATUM,  1=WGS-72 , 2=NAD , 3=WGS-84 ";
+static_assert(kDatumQuestion.size() == 44);
+
+const Datum* FindDatum(std::int32_t number) {
+  for (const Datum& datum : kDatums) {
+    if (datum.number == number) return &datum;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void SelectDatum(Ellipsoid& ellipsoid) {
+  const Datum* datum = nullptr;
+  while (datum == nullptr) {
+    WriteList({kDatumQuestion});
+    std::int32_t number = 0;
+    ReadFormatted(kConsoleUnit, "(I1)", kToMatchingParenthesis, {number});
+    datum = FindDatum(number);
+  }
+  // Reopened even when it is the file of the previous station setup, so that every lookup
+  // starts at the first record.
+  OpenUnit(kTransmitterUnit, datum->transmitterFile);
+  ellipsoid.semiMajorAxis = datum->semiMajorAxis;
+  ellipsoid.semiMinorAxis = datum->semiMinorAxis;
+}
+
+}  // namespace dialgp
