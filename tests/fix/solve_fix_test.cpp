@@ -1,0 +1,269 @@
+// The fix solver: convergence from a start some way off, the pass limit, the longitude wrap,
+// range lines of position, and geometry where no step can be taken.
+#include "fix/solve_fix.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "app/gp_to_dial_readings.h"
+#include "tests/fix/fixture_chain.h"
+
+namespace dialgp::testing {
+namespace {
+
+// A converged fix is this close to the position whose readings were solved (the last step
+// is at most 2 m and the iteration converges quadratically).
+constexpr double kFixMetres = 0.05;
+constexpr std::int32_t kTypicalPassLimit = 5;
+// The readings at a converged estimate match the ones solved to well within 1 m of path.
+constexpr double kConvergedMicroseconds = 0.003;
+
+struct Position {
+  double latitude;   // radians, north positive
+  double longitude;  // radians, west positive
+};
+
+Position FromDegrees(double latitudeNorth, double longitudeWest) {
+  return {latitudeNorth * DegToRad, longitudeWest * DegToRad};
+}
+
+// The position `metres` away from `from` along `azimuthDegrees`, on the exact geodesic.
+Position Offset(const Ellipsoid& ellipsoid, Position from, double azimuthDegrees, double metres) {
+  const GeographicLib::Geodesic geodesic(ellipsoid.semiMajorAxis,
+                                         1.0 - ellipsoid.semiMinorAxis / ellipsoid.semiMajorAxis);
+  double latitude = 0.0;
+  double longitudeEast = 0.0;
+  geodesic.Direct(OracleDegrees(from.latitude), -OracleDegrees(from.longitude), azimuthDegrees,
+                  metres, latitude, longitudeEast);
+  return {latitude * (std::numbers::pi / 180.0), -longitudeEast * (std::numbers::pi / 180.0)};
+}
+
+double MetresBetween(const Ellipsoid& ellipsoid, Position p, Position q) {
+  return OracleDistance(ellipsoid, p.latitude, p.longitude, q.latitude, q.longitude);
+}
+
+// The readings that command 3 shows at `at`, at full precision.
+std::array<double, 2> ReadingsAt(ChainSetup chain, const Ellipsoid& ellipsoid, Position at) {
+  chain.currentLatitude = at.latitude;
+  chain.currentLongitude = at.longitude;
+  std::array<double, 2> readings{};
+  ComputeDialReadings(chain, ellipsoid, readings);
+  return readings;
+}
+
+struct Outcome {
+  Position position;
+  double statusFlag;
+  std::int32_t passes;
+};
+
+Outcome Solve(ChainSetup chain, const Ellipsoid& ellipsoid, const std::array<double, 2>& readings,
+              Position start, double statusFlag = 1.0) {
+  chain.currentLatitude = start.latitude;
+  chain.currentLongitude = start.longitude;
+  chain.statusFlag = statusFlag;
+  std::int32_t passes = -1;
+  SolveFix(ellipsoid, chain, readings, passes);
+  return {{chain.currentLatitude, chain.currentLongitude}, chain.statusFlag, passes};
+}
+
+// Two range lines of position: pair 1 and pair 2 are single-station pairs on different
+// masters, so both readings are path terms.
+ChainSetup RangeRangeChain(Ellipsoid& ellipsoid) {
+  ChainSetup chain;
+  chain.pairSystem = {kOmega, kOmega};
+  StorePosition(chain, 0, false, {40.0, 0.0, 0.0, 70.0, 0.0, 0.0});
+  StorePosition(chain, 1, false, {40.0, 0.0, 0.0, 64.0, 0.0, 0.0});
+  PrepareChain(chain, ellipsoid);
+  return chain;
+}
+
+TEST(SolveFix, ConvergesFromTwentyKilometresOff) {
+  struct Case {
+    std::string name;
+    ChainStations stations;
+    Position truth;
+    double startStatus;
+  };
+  ChainStations equatorSecondary = kNewEnglandChain;
+  equatorSecondary.system = kOmega;
+  equatorSecondary.master = {5.0, 0.0, 0.0, 30.0, 0.0, 0.0};
+  equatorSecondary.secondary1 = {0.0, 0.0, 0.0, 25.0, 0.0, 0.0};  // hyperbolic, on the equator
+  equatorSecondary.secondary2 = {8.0, 0.0, 0.0, 24.0, 0.0, 0.0};
+  ChainStations loranA = kNewEnglandChain;
+  loranA.system = kLoranA;
+  const std::vector<Case> cases = {
+      {"LORAN-C chain", kNewEnglandChain, FromDegrees(41.5, 68.75), 1.0},
+      {"entered after a failure", kNewEnglandChain, FromDegrees(41.5, 68.75), -99.0},
+      {"first computation after a setup", kNewEnglandChain, FromDegrees(43.0, 71.0), 0.0},
+      {"secondary on the equator", equatorSecondary, FromDegrees(3.0, 27.0), 1.0},
+      {"range and hyperbola", kNewEnglandRangeChain, FromDegrees(40.5, 69.0), 1.0},
+      {"LORAN-A units", loranA, FromDegrees(41.0, 70.5), 1.0},
+      {"south and east", kTasmanChain, FromDegrees(-34.5, -150.0), 1.0},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    Ellipsoid ellipsoid = Wgs84();
+    const ChainSetup chain = PreparedChain(row.stations, ellipsoid);
+    const std::array<double, 2> readings = ReadingsAt(chain, ellipsoid, row.truth);
+    for (double azimuth : {0.0, 135.0, 250.0}) {
+      SCOPED_TRACE("start bearing " + std::to_string(azimuth));
+      const Outcome fix = Solve(chain, ellipsoid, readings,
+                                Offset(ellipsoid, row.truth, azimuth, 20000.0), row.startStatus);
+      EXPECT_EQ(fix.statusFlag, 1.0);
+      EXPECT_LE(MetresBetween(ellipsoid, fix.position, row.truth), kFixMetres);
+      EXPECT_LE(fix.passes, kTypicalPassLimit);
+    }
+  }
+}
+
+TEST(SolveFix, StartOnTheFixTakesOnePass) {
+  Ellipsoid ellipsoid = Wgs84();
+  const ChainSetup chain = PreparedChain(kNewEnglandChain, ellipsoid);
+  const Position truth = FromDegrees(41.5, 68.75);
+  const Outcome fix = Solve(chain, ellipsoid, ReadingsAt(chain, ellipsoid, truth), truth);
+  EXPECT_EQ(fix.passes, 1);
+  EXPECT_EQ(fix.statusFlag, 1.0);
+  EXPECT_LE(MetresBetween(ellipsoid, fix.position, truth), kFixMetres);
+}
+
+TEST(SolveFix, RangeCirclesGiveTheIntersectionNearerTheStart) {
+  Ellipsoid ellipsoid = Wgs84();
+  const ChainSetup chain = RangeRangeChain(ellipsoid);
+  const Position north = FromDegrees(43.0, 67.0);
+  const std::array<double, 2> readings = ReadingsAt(chain, ellipsoid, north);
+  // The circles about the two masters on the parallel of 40 N also cross south of it.
+  const Position fromNorth = Solve(chain, ellipsoid, readings, FromDegrees(44.0, 66.0)).position;
+  const Outcome fromSouth = Solve(chain, ellipsoid, readings, FromDegrees(36.0, 66.0));
+  EXPECT_LE(MetresBetween(ellipsoid, fromNorth, north), kFixMetres);
+  EXPECT_EQ(fromSouth.statusFlag, 1.0);
+  EXPECT_LT(fromSouth.position.latitude, 40.0 * DegToRad);
+  EXPECT_NEAR(fromSouth.position.longitude, north.longitude, 1e-3);
+}
+
+TEST(SolveFix, EstimateCrossingTheAntimeridianIsWrapped) {
+  // A chain about 180 degrees; the fix is east of the meridian (negative), the start west.
+  ChainStations stations = kNewEnglandChain;
+  stations.system = kOmega;
+  stations.master = {50.0, 0.0, 0.0, 179.0, 0.0, 0.0};
+  stations.secondary1 = {54.0, 0.0, 0.0, -177.0, 0.0, 0.0};
+  stations.secondary2 = {47.0, 0.0, 0.0, -176.0, 0.0, 0.0};
+  Ellipsoid ellipsoid = Wgs84();
+  const ChainSetup chain = PreparedChain(stations, ellipsoid);
+  const Position truth = FromDegrees(50.5, -179.9);
+  const Outcome fix = Solve(chain, ellipsoid, ReadingsAt(chain, ellipsoid, truth),
+                            FromDegrees(50.4, 179.9));
+  EXPECT_EQ(fix.statusFlag, 1.0);
+  EXPECT_LE(MetresBetween(ellipsoid, fix.position, truth), kFixMetres);
+  EXPECT_LT(fix.position.longitude, 0.0);
+  EXPECT_GT(fix.position.longitude, -3.14159265365);
+}
+
+TEST(SolveFix, ReadingsWithNoCrossingFailOnThe26thPass) {
+  Ellipsoid ellipsoid = Wgs84();
+  const ChainSetup chain = PreparedChain(kNewEnglandChain, ellipsoid);
+  // Pair 1 reads 132 us beyond its largest reading (coding delay plus twice the baseline
+  // time, on the baseline extension behind the master): no position gives it, and the
+  // estimate keeps moving about the chain without converging.
+  const double largestReading = 2.0 * chain.emissionDelay[0] - chain.codingDelay[0];
+  const std::array<double, 2> readings = {largestReading + 132.0, 28752.20};
+  const Outcome fix = Solve(chain, ellipsoid, readings, FromDegrees(41.5, 68.75));
+  EXPECT_EQ(fix.statusFlag, -99.0);
+  EXPECT_EQ(fix.passes, 26);
+  EXPECT_TRUE(std::isfinite(fix.position.latitude));
+  EXPECT_TRUE(std::isfinite(fix.position.longitude));
+}
+
+// Starts far from the chain whose iterations wander about the globe before they settle, found
+// by a search; each count holds for starts 1e-7 rad either side. Converging on pass 25 is a
+// fix; converging on pass 26 is not, though the estimate then satisfies both readings.
+TEST(SolveFix, ConvergingOnPass25IsAFixAndOnPass26IsNot) {
+  struct Case {
+    std::string name;
+    std::array<double, 2> readings;
+    Position start;
+    std::int32_t passes;
+    double statusFlag;
+  };
+  const std::vector<Case> cases = {
+      {"25 passes", {11002.06, 29371.97}, FromDegrees(49.0, 71.0), 25, 1.0},
+      {"26 passes", {11513.82, 28698.56}, FromDegrees(9.0, -11.0), 26, -99.0},
+      {"26 passes from near the pole", {11360.45, 28895.85}, FromDegrees(86.0, 77.0), 26, -99.0},
+  };
+  Ellipsoid ellipsoid = Wgs84();
+  const ChainSetup chain = PreparedChain(kNewEnglandChain, ellipsoid);
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const Outcome fix = Solve(chain, ellipsoid, row.readings, row.start);
+    EXPECT_EQ(fix.passes, row.passes);
+    EXPECT_EQ(fix.statusFlag, row.statusFlag);
+    const std::array<double, 2> reached = ReadingsAt(chain, ellipsoid, fix.position);
+    EXPECT_NEAR(reached[0], row.readings[0], kConvergedMicroseconds);
+    EXPECT_NEAR(reached[1], row.readings[1], kConvergedMicroseconds);
+  }
+}
+
+// Where the geometry allows no step the solution fails at once and the estimate stays put.
+TEST(SolveFix, NoStepIsTakenWhereTheGeometryAdmitsNone) {
+  struct Case {
+    std::string name;
+    ChainSetup chain;
+    std::array<double, 2> readings;
+    Position start;
+  };
+  Ellipsoid ellipsoid = Wgs84();
+  ChainStations samePairTwice = kNewEnglandChain;
+  samePairTwice.secondary2 = samePairTwice.secondary1;
+  samePairTwice.codingDelay2 = samePairTwice.codingDelay1;
+  const ChainSetup parallel = PreparedChain(samePairTwice, ellipsoid);
+  const ChainSetup chain = PreparedChain(kNewEnglandChain, ellipsoid);
+  const std::array<double, 2> good = ReadingsAt(chain, ellipsoid, FromDegrees(41.5, 68.75));
+  const double huge = std::numeric_limits<double>::max() / 4.0;
+  const std::vector<Case> cases = {
+      {"parallel lines of position (zero determinant)", parallel,
+       ReadingsAt(parallel, ellipsoid, FromDegrees(41.5, 68.75)), FromDegrees(41.0, 69.0)},
+      {"estimate exactly at the pole", chain, good, {std::numbers::pi / 2.0, 1.2}},
+      {"estimate at 90 degrees north as typed", chain, good, FromDegrees(90.0, 70.0)},
+      {"estimate at the south pole", chain, good, {-std::numbers::pi / 2.0, 0.0}},
+      {"correction overflows", chain, {huge, good[1]}, FromDegrees(41.0, 69.0)},
+      {"correction is infinite", chain, {good[0], std::numeric_limits<double>::infinity()},
+       FromDegrees(41.0, 69.0)},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const Outcome fix = Solve(row.chain, ellipsoid, row.readings, row.start);
+    EXPECT_EQ(fix.statusFlag, -99.0);
+    EXPECT_EQ(fix.passes, 0);
+    EXPECT_EQ(fix.position.latitude, row.start.latitude);
+    EXPECT_EQ(fix.position.longitude, row.start.longitude);
+  }
+}
+
+TEST(SolveFix, EstimateOnAStationStaysFinite) {
+  Ellipsoid ellipsoid = Wgs84();
+  const ChainSetup chain = PreparedChain(kNewEnglandChain, ellipsoid);
+  const Position truth = FromDegrees(41.5, 68.75);
+  const std::array<double, 2> readings = ReadingsAt(chain, ellipsoid, truth);
+  for (std::size_t pair = 0; pair < kPairCount; ++pair) {
+    SCOPED_TRACE("secondary of pair " + std::to_string(pair + 1));
+    const Outcome fix = Solve(chain, ellipsoid, readings,
+                              {chain.secondaryLatitude[pair], chain.secondaryLongitude[pair]});
+    EXPECT_TRUE(std::isfinite(fix.position.latitude));
+    EXPECT_TRUE(std::isfinite(fix.position.longitude));
+    if (fix.statusFlag == 1.0) {
+      EXPECT_LE(MetresBetween(ellipsoid, fix.position, truth), kFixMetres);
+    }
+  }
+  const Outcome fromMaster =
+      Solve(chain, ellipsoid, readings, {chain.masterLatitude[0], chain.masterLongitude[0]});
+  EXPECT_TRUE(std::isfinite(fromMaster.position.latitude));
+  EXPECT_TRUE(std::isfinite(fromMaster.position.longitude));
+}
+
+}  // namespace
+}  // namespace dialgp::testing
