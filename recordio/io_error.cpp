@@ -40,7 +40,7 @@ void ReportRunError(std::string_view message, std::int32_t code, ErrorClass erro
   report.append("\r\n  Error Code");
   AppendDecimalField(report, code, 5);
   if (errorClass != ErrorClass::None) {
-    report.append(", Status");
+    report.append(", Status ");
     AppendHexField(report, static_cast<std::uint32_t>(errorClass));
   }
   report.append("\r\n");

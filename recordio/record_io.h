@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "recordio/io_error.h"
@@ -54,6 +55,7 @@ class OutputItem {
   OutputItem(char value) : kind_(Kind::Character), character_(value), isSingleCharacter_(true) {}
   OutputItem(std::string_view value) : kind_(Kind::Character), characters_(value) {}
   OutputItem(const char* value) : OutputItem(std::string_view(value)) {}
+  OutputItem(const std::string& value) : OutputItem(std::string_view(value)) {}
 
   Kind kind() const { return kind_; }
   std::int32_t integer() const { return integer_; }
@@ -76,6 +78,7 @@ class ListItem {
  public:
   ListItem(std::string_view text) : isInteger_(false), text_(text) {}
   ListItem(const char* text) : ListItem(std::string_view(text)) {}
+  ListItem(const std::string& text) : ListItem(std::string_view(text)) {}
   ListItem(std::int32_t value) : isInteger_(true), integer_(value) {}
 
   bool isInteger() const { return isInteger_; }

@@ -124,7 +124,9 @@ TEST(FormatWalker, WalksTheTable) {
     TracingActions actions;
     const int code = Walk(row, actions);
     EXPECT_EQ(code, row.errorCode);
-    if (row.trace != nullptr) EXPECT_EQ(actions.trace, row.trace);
+    if (row.trace != nullptr) {
+      EXPECT_EQ(actions.trace, row.trace);
+    }
   }
 }
 
