@@ -2,7 +2,7 @@
 // non-iterative inverse on the auxiliary sphere, with the series to the second power of the
 // flattening.
 //
-// Legend: s and c prefixes mean sin and cos; beta1, beta2 are the reduced latitudes, bigL the
+// Legend: s, c and t prefixes mean sin, cos and tan; beta1, beta2 are the reduced latitudes, bigL the
 // longitude difference on the ellipsoid, sigma the arc on the auxiliary sphere and lambda the
 // longitude difference on the auxiliary sphere. f is the flattening, f2 its square.
 //
@@ -69,15 +69,20 @@ void GeodesicInverse(double a, double b, double lat1, double lon1, double lat2, 
   }
   const EllipsoidTerms& e = retainedTerms;
 
-  // Reduced latitudes: tan(beta) = (1 - f) tan(latitude). At a pole cos(latitude) of the
-  // nearest double to pi/2 is about 6e-17, never zero, so the quotient stays finite.
+  // Reduced latitudes: tan(beta) = (1 - f) tan(latitude), the quotients formed in this order.
+  // Only the sine and cosine of beta are needed, so they come from the tangent algebraically,
+  // cos = 1 / sqrt(1 + tan^2) and sin = tan * cos, rather than through the arctangent and
+  // a sine and cosine of it: the same values to a few units in the last place, at the cost of
+  // a square root instead of three transcendental calls. At a pole cos(latitude) of the
+  // nearest double to pi/2 is about 6e-17, never zero, so the tangent stays finite (about
+  // 1.6e16) and so does its square.
   const double oneMinusF = 1.0 - e.f;
-  const double beta1 = std::atan(oneMinusF * std::sin(lat1) / std::cos(lat1));
-  const double beta2 = std::atan(std::sin(lat2) * oneMinusF / std::cos(lat2));
-  const double sBeta1 = std::sin(beta1);
-  const double cBeta1 = std::cos(beta1);
-  const double sBeta2 = std::sin(beta2);
-  const double cBeta2 = std::cos(beta2);
+  const double tBeta1 = oneMinusF * std::sin(lat1) / std::cos(lat1);
+  const double tBeta2 = std::sin(lat2) * oneMinusF / std::cos(lat2);
+  const double cBeta1 = 1.0 / std::sqrt(1.0 + tBeta1 * tBeta1);
+  const double cBeta2 = 1.0 / std::sqrt(1.0 + tBeta2 * tBeta2);
+  const double sBeta1 = tBeta1 * cBeta1;
+  const double sBeta2 = tBeta2 * cBeta2;
 
   // Longitude difference, west positive. The inputs lie within +-pi, so one fold brings it
   // into [0, pi]; the signed delta chooses the azimuth quadrant below.

@@ -107,5 +107,40 @@ TEST(GeodesicInverseAccuracy, AgreesWithTheExactGeodesicByDistanceBand) {
   }
 }
 
+// On these lines of an arc near 90 degrees the two squares of the arc's sine sum to enough
+// more than 1 that the sine rounds past 1, where the arcsine would give NaN; held to 1, the
+// answer stays as good as the series is at that length.
+TEST(GeodesicInverseAccuracy, ArcSineRoundedPastOneIsHeldToOne) {
+  struct Line {
+    double lat1;  // radians, north positive
+    double lon1;  // radians, west positive
+    double lat2;
+    double lon2;
+  };
+  const std::vector<Line> lines = {
+      {0.71173224586305195, -0.48595903809743302, 0.61417488656619712, -2.705458148419662},
+      {-0.13783846715190862, 0.87797233953213738, 1.1671418747610747, -0.36433764348853803},
+      {0.8416896960654483, -0.14288176530811617, -0.65635355971478393, -0.68522369232136482},
+  };
+  const GeographicLib::Geodesic& exact = GeographicLib::Geodesic::WGS84();
+  for (const Line& line : lines) {
+    SCOPED_TRACE(::testing::Message() << line.lat1 << " " << line.lon1);
+    double flag = 0.0;
+    double distance = 0.0;
+    double away = 0.0;
+    GeodesicInverse(kWgs84A, kWgs84B, line.lat1, line.lon1, line.lat2, line.lon2, flag, distance,
+                    away);
+    double exactDistance = 0.0;
+    double exactTowards = 0.0;
+    double exactAtPoint2 = 0.0;
+    exact.Inverse(line.lat1 * kDegreesPerRadian, -line.lon1 * kDegreesPerRadian,
+                  line.lat2 * kDegreesPerRadian, -line.lon2 * kDegreesPerRadian, exactDistance,
+                  exactTowards, exactAtPoint2);
+    EXPECT_NEAR(distance, exactDistance, 0.6);
+    EXPECT_NEAR(std::remainder(away * kDegreesPerRadian - (exactTowards + 180.0), 360.0), 0.0,
+                1.5e-5);
+  }
+}
+
 }  // namespace
 }  // namespace dialgp

@@ -162,29 +162,6 @@ TEST(GeodesicInverse, PointsOnOneMeridianGiveDueNorthOrDueSouth) {
               kDistanceToleranceMetres);
 }
 
-// On these lines of an arc near 90 degrees the two squares of the arc's sine sum to more than
-// 1 + 2^-52, so the sine rounds to 1 + 2^-52 and its arcsine would be NaN.
-TEST(GeodesicInverse, ArcSineRoundedPastOneIsHeldToOne) {
-  const std::vector<Line> lines = {
-      {0.24402363985122427, 1.3690505641942938, 1.3051239357755804, -1.3424095724426983},
-      {-1.1206373256658009, -1.0941535922786534, 0.43285553872119686, -1.4123777627379586},
-      {-0.25145921207574984, 1.7709718447405316, -0.73741058275696736, -0.033742624010939526},
-  };
-  for (const Line& line : lines) {
-    SCOPED_TRACE(::testing::Message() << line.lat1 << " " << line.lon1);
-    const Result r = InverseOnWgs84(line);
-    ASSERT_TRUE(std::isfinite(r.distance));
-    ExpectAzimuthInRange(r.azimuth);
-    // A neighbouring line 1e-12 rad away (well under a millimetre) must agree: the held sine
-    // is continuous with the arcs around it.
-    Line neighbour = line;
-    neighbour.lon2 += 1e-12;
-    const Result n = InverseOnWgs84(neighbour);
-    EXPECT_NEAR(r.distance, n.distance, 0.001);
-    EXPECT_NEAR(r.azimuth, n.azimuth, 1e-9);
-  }
-}
-
 // Poles, antipodes and the ends of the longitude range: the series is far outside its range
 // on nearly antipodal lines, but every answer must stay a finite number.
 TEST(GeodesicInverse, PolesAndAntipodesGiveFiniteResults) {
