@@ -1,0 +1,144 @@
+// The shipped transmitter files (data/FWGS72., data/FNAD., data/FWGS84.): what the generator
+// writes from the station table, readable record by record, in the order the lookup relies
+// on, and giving the published emission delays once looked up and precomputed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/chain_setup.h"
+#include "app/prepare_chain.h"
+#include "setup/ellipsoid.h"
+#include "setup/select_stations.h"
+#include "setup/transmitter_record.h"
+#include "tests/support/fake_platform.h"
+#include "tools/complete_chains.h"
+#include "tools/station_table.h"
+#include "tools/transmitter_file.h"
+
+namespace dialgp::testing {
+namespace {
+
+const std::filesystem::path kData = std::filesystem::path(DIALGP_SOURCE_DIR) / "data";
+
+std::string ReadWhole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+FakeFileSystem OneFile(std::string_view name, const std::string& text) {
+  FakeFileSystem files;
+  files.Add(std::string(name), text);
+  return files;
+}
+
+std::vector<tools::Chain> TableChains() {
+  std::ifstream in(kData / "loran_c_stations.csv");
+  return tools::SelectCompleteChains(tools::ReadStationTable(in));
+}
+
+TEST(ShippedFiles, AreWhatTheGeneratorWritesFromTheStationTable) {
+  const std::vector<tools::Chain> chains = TableChains();
+  for (const Datum& datum : kDatums) {
+    SCOPED_TRACE(datum.transmitterFile);
+    const bool nad = datum.transmitterFile == "FNAD.";
+    const tools::TransmitterFile built =
+        tools::BuildTransmitterFile(nad ? std::vector<tools::Chain>() : chains, datum);
+    EXPECT_EQ(ReadWhole(kData / datum.transmitterFile), built.text);
+  }
+}
+
+TEST(ShippedFiles, EveryRecordReadsAndEachChainIsItsMasterThenItsSecondariesInLetterOrder) {
+  for (const Datum& datum : kDatums) {
+    SCOPED_TRACE(datum.transmitterFile);
+    const std::string text = ReadWhole(kData / datum.transmitterFile);
+    // 37 columns and CR LF, every line.
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t end = text.find("\r\n", start);
+      ASSERT_NE(end, std::string::npos) << "last line without CR LF";
+      EXPECT_EQ(end - start, 37u) << text.substr(start, end - start);
+      EXPECT_EQ(text.substr(start, end - start).find('\n'), std::string::npos);
+      start = end + 2;
+    }
+
+    std::vector<TransmitterRecord> records;
+    RunInProcess(
+        [&] {
+          OpenUnit(kTransmitterUnit, datum.transmitterFile);
+          for (;;) {
+            TransmitterRecord record;
+            const IoOutcome outcome = ReadTransmitterRecord(record);
+            if (outcome == IoOutcome::EndOfFile) return;
+            ASSERT_EQ(outcome, IoOutcome::Done) << "record " << records.size() + 1;
+            records.push_back(record);
+          }
+        },
+        "", OneFile(datum.transmitterFile, text));
+    EXPECT_EQ(records.size() * 39, text.size());
+
+    std::map<std::int32_t, std::size_t> chainStart;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const TransmitterRecord& record = records[i];
+      const bool first = i == 0 || records[i - 1].gri != record.gri;
+      if (first) {
+        // One chain per GRI: a GRI never comes back after another chain's records.
+        EXPECT_TRUE(chainStart.emplace(record.gri, i).second) << record.gri;
+        EXPECT_EQ(record.stationLetter, 'M') << record.gri;
+        EXPECT_EQ(record.codingDelay, 0.0);
+      } else {
+        // A secondary follows its master and any secondary of an earlier letter.
+        EXPECT_NE(record.stationLetter, 'M');
+        EXPECT_GT(record.stationLetter, records[i - 1].stationLetter) << record.gri;
+        EXPECT_GT(record.codingDelay, 0.0);
+      }
+    }
+    EXPECT_EQ(records.empty(), datum.transmitterFile == "FNAD.");
+  }
+}
+
+TEST(ShippedFiles, LookedUpAndPrecomputedTheyGiveThePublishedEmissionDelays) {
+  // A coding delay found from the emission delay is rounded to the whole microsecond; a
+  // published one gives the published emission delay to 0.4 us (land paths and rounding).
+  constexpr double kEmissionDelayTolerance = 0.5;  // microseconds
+  const std::vector<tools::Chain> chains = TableChains();
+  for (const Datum& datum : kDatums) {
+    if (datum.transmitterFile == "FNAD.") continue;
+    const std::string text = ReadWhole(kData / datum.transmitterFile);
+    for (const tools::Chain& chain : chains) {
+      // Each pair of neighbouring secondaries, asked in file order.
+      for (std::size_t i = 0; i + 1 < chain.secondaries.size(); ++i) {
+        const tools::ChainStation& first = chain.secondaries[i];
+        const tools::ChainStation& second = chain.secondaries[i + 1];
+        SCOPED_TRACE(std::string(datum.transmitterFile) + " " + std::to_string(chain.gri) +
+                     first.letter + second.letter);
+        const std::string gri = std::to_string(chain.gri);
+        const std::string input = std::to_string(datum.number) + "\n1\n" + gri + first.letter +
+                                  "\n" + gri + second.letter + "\n";
+        ChainSetup setup;
+        Ellipsoid ellipsoid;
+        InProcessRun run = RunInProcess(
+            [&] {
+              SelectStations(setup, ellipsoid);
+              PrepareChain(setup, ellipsoid);
+            },
+            input, OneFile(datum.transmitterFile, text));
+        ASSERT_FALSE(run.ended) << run.output;
+        EXPECT_NEAR(setup.emissionDelay[0], *first.publishedEmissionDelay,
+                    kEmissionDelayTolerance);
+        EXPECT_NEAR(setup.emissionDelay[1], *second.publishedEmissionDelay,
+                    kEmissionDelayTolerance);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dialgp::testing

@@ -1,0 +1,94 @@
+// Transmitter files that are not as the program writes them: the lookup either finds its
+// stations, asks again or stops, and never crashes or reads past a line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/chain_setup.h"
+#include "setup/ellipsoid.h"
+#include "setup/select_stations.h"
+#include "tests/setup/setup_screens.h"
+#include "tests/support/fake_platform.h"
+
+namespace dialgp::testing {
+namespace {
+
+std::string Replace(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// How the lookup of 2222W and 2222X, the last chain of the file, ends.
+enum class Outcome { Found, GriNotFound, ReadError };
+
+struct OddFile {
+  const char* name;
+  std::string text;
+  Outcome outcome;
+  std::array<double, 2> codingDelay{};
+};
+
+const std::string kTwoChains = TwoChainFile();
+
+const OddFile kOddFiles[] = {
+    {"NoLineEndAfterTheLastRecord", kTwoChains.substr(0, kTwoChains.size() - 2), Outcome::Found,
+     {12000.0, 27000.0}},
+    {"LineFeedsOnly", Replace(kTwoChains, "\r\n", "\n"), Outcome::Found, {12000.0, 27000.0}},
+    {"ColumnsPastThe37thAreIgnored", Replace(kTwoChains, "\r\n", std::string(500, '9') + "\r\n"),
+     Outcome::Found, {12000.0, 27000.0}},
+    {"AVeryLongLineBeforeTheChain", std::string(200000, 'Q') + "\r\n" + kTwoChains,
+     Outcome::ReadError},
+    {"EmptyLinesReadAsBlankRecords", Replace(kTwoChains, "\r\n", "\r\n\r\n"), Outcome::Found,
+     {12000.0, 27000.0}},
+    // A short line reads as blanks from its end on: 2222X has no position and no delay.
+    {"ShortLastRecord", TransmitterFile({kMaster2222, kWhiskey2222, " 2222X"}), Outcome::Found,
+     {12000.0, 0.0}},
+    {"ControlAndNulBytesInANumericField",
+     TransmitterFile({kMaster2222, std::string(" 2222W \0\x01\xff", 10), kXray2222}),
+     Outcome::ReadError},
+    // One line: its first 37 columns are 1111M, the rest is ignored.
+    {"CarriageReturnsOnlyMakeOneLongLine", Replace(kTwoChains, "\r\n", "\r"),
+     Outcome::GriNotFound},
+    {"EmptyFile", "", Outcome::GriNotFound},
+};
+
+class OddTransmitterFile : public ::testing::TestWithParam<OddFile> {};
+
+void PrintTo(const OddFile& file, std::ostream* out) { *out << file.name; }
+
+TEST_P(OddTransmitterFile, LookupEndsOnOneOfItsOwnPaths) {
+  const OddFile& file = GetParam();
+  Dialogue dialogue;
+  dialogue.Datum("3").System("1").Identifier(1, "2222W").Identifier(2, "2222X");
+  switch (file.outcome) {
+    case Outcome::Found:
+      break;
+    case Outcome::GriNotFound:
+      dialogue.Ask(" GRI NOT FOUND -ENTER 1 TO TRY AGAIN :", "0").Stop();
+      break;
+    case Outcome::ReadError:
+      dialogue.Message(" XMITR FILE READ ERROR ").Stop();
+      break;
+  }
+  ChainSetup chain;
+  Ellipsoid ellipsoid;
+  InProcessRun run = RunInProcess([&] { SelectStations(chain, ellipsoid); }, dialogue.input(),
+                                  FakeFileSystem({{"FWGS84.", file.text}}));
+  EXPECT_EQ(run.output, dialogue.bytes());
+  EXPECT_EQ(run.ended, file.outcome != Outcome::Found);
+  if (file.outcome == Outcome::Found) {
+    EXPECT_EQ(chain.codingDelay, file.codingDelay);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OddTransmitterFile, ::testing::ValuesIn(kOddFiles),
+                         [](const ::testing::TestParamInfo<OddFile>& file) {
+                           return std::string(file.param.name);
+                         });
+
+}  // namespace
+}  // namespace dialgp::testing
