@@ -139,8 +139,8 @@ IoStatus EditRealInput(InputRecord& record, int width, int decimals, double& val
   if (invalid) return ErrorCode::RealFieldInvalid;
 
   // The value is digits * 10^scale; d implied decimals apply when no point was typed.
-  const int scale = (exponentNegative ? -exponent : exponent) - fractionDigits -
-                    (pointTyped ? 0 : decimals);
+  const int scale =
+      (exponentNegative ? -exponent : exponent) - fractionDigits - (pointTyped ? 0 : decimals);
   int first = 0;
   while (first < digitCount && digits[static_cast<std::size_t>(first)] == '0') ++first;
   if (first == digitCount) {

@@ -13,7 +13,9 @@ constexpr std::uint32_t kMaxStepsPerStatement = 1u << 20;
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-constexpr char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char UpperCase(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 }  // namespace
 

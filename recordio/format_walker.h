@@ -78,10 +78,10 @@ class FormatWalker {
   int depth_ = 0;                  // groups open, the outer parentheses included
   std::size_t restartOffset_ = 0;  // where the walk starts again at the final ")"
   int restartDepth_ = 1;
-  DataEdit pending_;               // a data item with a repeat count still to give
+  DataEdit pending_;  // a data item with a repeat count still to give
   int pendingRepeats_ = 0;
-  bool dataSinceStart_ = false;    // a data item was given since the walk (re)started
-  std::uint32_t steps_ = 0;        // items walked, bounded so a looping format cannot hang
+  bool dataSinceStart_ = false;  // a data item was given since the walk (re)started
+  std::uint32_t steps_ = 0;      // items walked, bounded so a looping format cannot hang
 };
 
 }  // namespace dialgp

@@ -34,24 +34,24 @@ std::string_view ErrorClassText(ErrorClass errorClass);
 
 // Error codes that the record facility raises, each with its class.
 enum class ErrorCode : std::int32_t {
-  FileNotFound = 1004,          // "File not found"
-  RealFieldInvalid = 1236,      // "Data format": real field not a valid real (or overflows)
-  FieldTooLong = 1251,          // "Data format": over 36 (I) or 40 (F) collected characters
-  ReadAfterEndOfFile = 1255,    // "Operation": statement on a file unit at its end of file
-  UnitNotOpen = 1256,           // "File not open": statement on a unit never opened
-  OperationNotForUnit = 1257,   // "Operation": write to a file unit (files are read only),
-                                //   or OpenUnit on the console unit
-  OutputRecordTooLong = 1263,   // "Line too long": formatted record over its 128 characters
-  ConsoleLineTooLong = 1273,    // "Data format": console line over 132 characters
-  IntegerFieldInvalid = 1274,   // "Data format": not a sign and digits, or out of range
-  FormatInvalid = 1280,         // "Data format": format text with a character that starts no
-                                //   item, a zero width or count, X without its count, a
-                                //   literal on input, no closing parenthesis within its
-                                //   length, or values left but no data item to take them
-  FormatNestingTooDeep = 1281,  // "Data format": groups nested more than 8 levels deep
+  FileNotFound = 1004,                // "File not found"
+  RealFieldInvalid = 1236,            // "Data format": real field not a valid real (or overflows)
+  FieldTooLong = 1251,                // "Data format": over 36 (I) or 40 (F) collected characters
+  ReadAfterEndOfFile = 1255,          // "Operation": statement on a file unit at its end of file
+  UnitNotOpen = 1256,                 // "File not open": statement on a unit never opened
+  OperationNotForUnit = 1257,         // "Operation": write to a file unit (files are read only),
+                                      //   or OpenUnit on the console unit
+  OutputRecordTooLong = 1263,         // "Line too long": formatted record over its 128 characters
+  ConsoleLineTooLong = 1273,          // "Data format": console line over 132 characters
+  IntegerFieldInvalid = 1274,         // "Data format": not a sign and digits, or out of range
+  FormatInvalid = 1280,               // "Data format": format text with a character that starts no
+                                      //   item, a zero width or count, X without its count, a
+                                      //   literal on input, no closing parenthesis within its
+                                      //   length, or values left but no data item to take them
+  FormatNestingTooDeep = 1281,        // "Data format": groups nested more than 8 levels deep
   ItemDoesNotMatchDescriptor = 1282,  // "Data format": I with a non-integer item, F with a
                                       //   non-real, A with a non-character
-  EndOfFile = 1298,             // "Operation": end of file without an end-of-file branch
+  EndOfFile = 1298,                   // "Operation": end of file without an end-of-file branch
 };
 
 // The class that an error code belongs to.

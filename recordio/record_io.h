@@ -102,7 +102,7 @@ inline constexpr Branches kErrorAndEndOfFileBranches{.onError = true, .onEndOfFi
 // How a statement with branches ended: normally, or through one of its armed branches.
 // A condition whose branch is not armed never comes back: the run-time error report ends
 // the run.
-enum class [[nodiscard]] IoOutcome { Done, Error, EndOfFile };
+enum class [[nodiscard]] IoOutcome{Done, Error, EndOfFile};
 
 // Reads one record (more with "/") from the unit and assigns the items in format order.
 // formatLength is the number of characters of `format` to interpret, or

@@ -37,8 +37,8 @@ class StatementUnit {
   std::string_view name() {
     if (isConsole()) return kConsoleFileName;
     if (file_ != nullptr) return file_->name;
-    const auto end = std::to_chars(numberText_.data(), numberText_.data() + numberText_.size(),
-                                   number_).ptr;
+    const auto end =
+        std::to_chars(numberText_.data(), numberText_.data() + numberText_.size(), number_).ptr;
     return {numberText_.data(), static_cast<std::size_t>(end - numberText_.data())};
   }
 
@@ -67,28 +67,27 @@ IoOutcome Conclude(IoStatus status, Branches branches, StatementUnit& unit) {
   ReportStatementError(status.code(), unit.name());
 }
 
-bool Matches(char descriptor, InputItem::Kind kind) {
-  switch (kind) {
-    case InputItem::Kind::Integer:
-      return descriptor == 'I';
-    case InputItem::Kind::Real:
-      return descriptor == 'F';
-    case InputItem::Kind::Character:
-      return descriptor == 'A';
-  }
-  return false;
+// Whether an item fits a data item: integers go with I, reals with F, characters with A.
+template <typename Kind>
+bool Matches(char descriptor, Kind kind) {
+  return (kind == Kind::Integer && descriptor == 'I') ||
+         (kind == Kind::Real && descriptor == 'F') ||
+         (kind == Kind::Character && descriptor == 'A');
 }
 
-bool Matches(char descriptor, OutputItem::Kind kind) {
-  switch (kind) {
-    case OutputItem::Kind::Integer:
-      return descriptor == 'I';
-    case OutputItem::Kind::Real:
-      return descriptor == 'F';
-    case OutputItem::Kind::Character:
-      return descriptor == 'A';
+// Matches the items with the format's data items in turn and edits each, stopping at the first
+// error; then walks on to the next data item or the final ")".
+template <typename Item, typename EditItem>
+IoStatus EditItems(FormatWalker& walker, std::initializer_list<Item> items, EditItem edit) {
+  for (const Item& item : items) {
+    DataEdit dataEdit;
+    IoStatus status = walker.NextDataEdit(dataEdit);
+    if (!status.ok()) return status;
+    if (!Matches(dataEdit.descriptor, item.kind())) return ErrorCode::ItemDoesNotMatchDescriptor;
+    status = edit(dataEdit, item);
+    if (!status.ok()) return status;
   }
-  return false;
+  return walker.Finish();
 }
 
 // A read: one record at the start, one more for each "/"; what is left of the last record
@@ -104,14 +103,9 @@ class ReadStatement final : public FormatActions {
     status = ReadRecord();
     if (!status.ok()) return status;
     FormatWalker walker(format, formatLength, *this);
-    for (const InputItem& item : items) {
-      DataEdit edit;
-      status = walker.NextDataEdit(edit);
-      if (!status.ok()) return status;
-      status = Edit(edit, item);
-      if (!status.ok()) return status;
-    }
-    return walker.Finish();
+    return EditItems(walker, items, [this](const DataEdit& edit, const InputItem& item) {
+      return Edit(edit, item);
+    });
   }
 
   IoStatus Literal(std::string_view) override { return ErrorCode::FormatInvalid; }
@@ -124,14 +118,13 @@ class ReadStatement final : public FormatActions {
  private:
   IoStatus ReadRecord() {
     std::string& text = Facility().record;
-    IoStatus status = unit_.isConsole() ? ReadConsoleRecord(text)
-                                        : ReadFileRecord(*unit_.file(), text);
+    IoStatus status =
+        unit_.isConsole() ? ReadConsoleRecord(text) : ReadFileRecord(*unit_.file(), text);
     if (status.ok()) record_.Start(text);
     return status;
   }
 
   IoStatus Edit(const DataEdit& edit, const InputItem& item) {
-    if (!Matches(edit.descriptor, item.kind())) return ErrorCode::ItemDoesNotMatchDescriptor;
     switch (item.kind()) {
       case InputItem::Kind::Integer:
         return EditIntegerInput(record_, edit.width, item.integer());
@@ -161,14 +154,9 @@ class WriteStatement final : public FormatActions {
     // File units are connected for reading only.
     if (!unit_.isConsole()) return ErrorCode::OperationNotForUnit;
     FormatWalker walker(format, formatLength, *this);
-    for (const OutputItem& item : items) {
-      DataEdit edit;
-      status = walker.NextDataEdit(edit);
-      if (!status.ok()) return status;
-      status = Edit(edit, item);
-      if (!status.ok()) return status;
-    }
-    status = walker.Finish();
+    status = EditItems(walker, items, [this](const DataEdit& edit, const OutputItem& item) {
+      return Edit(edit, item);
+    });
     if (!status.ok()) return status;
     return EndRecord();
   }
@@ -185,7 +173,6 @@ class WriteStatement final : public FormatActions {
 
  private:
   IoStatus Edit(const DataEdit& edit, const OutputItem& item) {
-    if (!Matches(edit.descriptor, item.kind())) return ErrorCode::ItemDoesNotMatchDescriptor;
     switch (item.kind()) {
       case OutputItem::Kind::Integer:
         return EditIntegerOutput(record_, edit.width, item.integer());

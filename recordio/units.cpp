@@ -45,9 +45,10 @@ void OpenUnit(UnitNumber unit, std::string_view fileName) {
   std::unique_ptr<TextFileSource> source;
   if (facility.platform.files != nullptr) source = facility.platform.files->Open(name);
   if (source == nullptr) ReportStatementError(ErrorCode::FileNotFound, name);
-  facility.fileUnits.push_back(
-      FileUnit{.number = unit, .name = std::string(name), .source = std::move(source),
-               .atEndOfFile = false});
+  facility.fileUnits.push_back(FileUnit{.number = unit,
+                                        .name = std::string(name),
+                                        .source = std::move(source),
+                                        .atEndOfFile = false});
 }
 
 void RewindUnit(UnitNumber unit) {

@@ -17,8 +17,7 @@ namespace {
 using testing::ReportedCode;
 using testing::RunInProcess;
 
-constexpr std::string_view kLocationLine =
-    "PC = 0000: 0000; SS = 0000, FP = 0000, SP = 0000\r\n";
+constexpr std::string_view kLocationLine = "PC = 0000: 0000; SS = 0000, FP = 0000, SP = 0000\r\n";
 
 struct ScreenCase {
   const char* name;
@@ -36,8 +35,12 @@ void Write(std::string_view format) { WriteFormatted(kConsoleUnit, format, forma
 
 const ScreenCase kScreenCases[] = {
     {"the first record of the run starts at once", [] { WriteList({"A"}); }, "", "A"},
-    {"two records appear on two lines", [] { WriteList({"A"}); WriteList({"B"}); }, "",
-     "A\r\nB"},
+    {"two records appear on two lines",
+     [] {
+       WriteList({"A"});
+       WriteList({"B"});
+     },
+     "", "A\r\nB"},
     {"a prompt, the answer on the line below, the next record right under it",
      [] {
        WriteList({" ENTER ? "});
@@ -45,11 +48,30 @@ const ScreenCase kScreenCases[] = {
        WriteList({" NEXT"});
      },
      "5\n", " ENTER ? \r\n5\r\n NEXT"},
-    {"0 leaves an empty line", [] { WriteList({"A"}); Write("('0B')"); }, "", "A\r\n\nB"},
-    {"1 starts a new page", [] { WriteList({"A"}); Write("('1B')"); }, "", "A\r\n\f\b \rB"},
-    {"+ overwrites the line", [] { WriteList({"A"}); Write("('+B')"); }, "", "A\rB"},
-    {"any other character starts a new line", [] { WriteList({"A"}); Write("('XB')"); }, "",
-     "A\r\nB"},
+    {"0 leaves an empty line",
+     [] {
+       WriteList({"A"});
+       Write("('0B')");
+     },
+     "", "A\r\n\nB"},
+    {"1 starts a new page",
+     [] {
+       WriteList({"A"});
+       Write("('1B')");
+     },
+     "", "A\r\n\f\b \rB"},
+    {"+ overwrites the line",
+     [] {
+       WriteList({"A"});
+       Write("('+B')");
+     },
+     "", "A\rB"},
+    {"any other character starts a new line",
+     [] {
+       WriteList({"A"});
+       Write("('XB')");
+     },
+     "", "A\r\nB"},
     {"after a read only a blank writes nothing before the text",
      [] {
        Read();
@@ -66,14 +88,17 @@ const ScreenCase kScreenCases[] = {
      },
      "", "A\r\n\r\nB"},
     {"a slash writes the record and starts the next",
-     [] { WriteFormatted(kConsoleUnit, "(1X,I1/1X,I1)", kToMatchingParenthesis, {1, 2}); }, "",
-     "1\r\n2"},
+     [] {
+       WriteFormatted(kConsoleUnit, "(1X,I1/1X,I1)", kToMatchingParenthesis, {1, 2});
+     },
+     "", "1\r\n2"},
     {"a slash after the last value still ends a record",
-     [] { WriteFormatted(kConsoleUnit, "(1X,I1/)", kToMatchingParenthesis, {1}); }, "",
-     "1\r\n"},
+     [] { WriteFormatted(kConsoleUnit, "(1X,I1/)", kToMatchingParenthesis, {1}); }, "", "1\r\n"},
     {"values beyond the format start it again in a new record",
-     [] { WriteFormatted(kConsoleUnit, "(1X,I1)", kToMatchingParenthesis, {1, 2}); }, "",
-     "1\r\n2"},
+     [] {
+       WriteFormatted(kConsoleUnit, "(1X,I1)", kToMatchingParenthesis, {1, 2});
+     },
+     "", "1\r\n2"},
     {"the format length leaves out the text after the format",
      [] {
        constexpr std::string_view kPromptAndFormat = "(1X,I2) ENTER";
@@ -81,11 +106,12 @@ const ScreenCase kScreenCases[] = {
      },
      "", "42"},
     {"the integer of a list record shows in column 28",
-     [] { WriteList({"FIFTEEN CHARS..", 1, "SEVEN.."}); }, "",
-     "FIFTEEN CHARS..            1SEVEN.."},
-    {"a string past column 80 goes on in a new record",
-     [] { WriteList({std::string(100, 'x')}); }, "",
-     std::string(79, 'x') + "\r\n" + std::string(21, 'x')},
+     [] {
+       WriteList({"FIFTEEN CHARS..", 1, "SEVEN.."});
+     },
+     "", "FIFTEEN CHARS..            1SEVEN.."},
+    {"a string past column 80 goes on in a new record", [] { WriteList({std::string(100, 'x')}); },
+     "", std::string(79, 'x') + "\r\n" + std::string(21, 'x')},
     {"a string that ends in column 80 fills one record",
      [] {
        WriteList({std::string(79, 'x')});
@@ -93,11 +119,15 @@ const ScreenCase kScreenCases[] = {
      },
      "", std::string(79, 'x') + "\r\nB"},
     {"an integer with 13 columns left stays in the record",
-     [] { WriteList({std::string(66, 'x'), -7}); }, "",
-     std::string(66, 'x') + "           -7"},
+     [] {
+       WriteList({std::string(66, 'x'), -7});
+     },
+     "", std::string(66, 'x') + "           -7"},
     {"an integer with 12 columns left starts a new record",
-     [] { WriteList({std::string(67, 'x'), -7}); }, "",
-     std::string(67, 'x') + "\r\n           -7"},
+     [] {
+       WriteList({std::string(67, 'x'), -7});
+     },
+     "", std::string(67, 'x') + "\r\n           -7"},
     {"the stop after an open prompt starts a new line",
      [] {
        WriteList({" PROMPT"});
@@ -111,8 +141,8 @@ const ScreenCase kScreenCases[] = {
        StopProgram();
      },
      "4\n", " PROMPT\r\n4\r\nStop - Program terminated.\r\n"},
-    {"the stop at the start of the run",
-     [] { StopProgram(); }, "", "Stop - Program terminated.\r\n"},
+    {"the stop at the start of the run", [] { StopProgram(); }, "",
+     "Stop - Program terminated.\r\n"},
 };
 
 TEST(ConsoleRecords, ShowOnTheScreen) {
@@ -153,8 +183,7 @@ TEST(ErrorReport, BytesOfTheReport) {
       {"a class writes its status in hexadecimal",
        [] { ReportRunError("Line too long error in file USER", 1263, ErrorClass::LineTooLong); },
        "\r\n? Error: Line too long error in file USER\r\n  Error Code 1263, Status  000F\r\n"},
-      {"a code wider than 5 columns",
-       [] { ReportRunError("M", 123456, ErrorClass::ListDirected); },
+      {"a code wider than 5 columns", [] { ReportRunError("M", 123456, ErrorClass::ListDirected); },
        "\r\n? Error: M\r\n  Error Code123456, Status  0011\r\n"},
       {"a floating-point fault has no status",
        [] { ReportFloatingPointFault(FloatingPointFault::DivisionByZero); },
@@ -189,8 +218,8 @@ TEST(Branches, ErrorBranchOfAConsoleRead) {
         for (int question = 0; question < 3; ++question) {
           WriteList({" ENTER SELECTION ? "});
           std::int32_t choice = 0;
-          if (ReadFormatted(kConsoleUnit, "(I1)", kToMatchingParenthesis, {choice},
-                            kErrorBranch) == IoOutcome::Error) {
+          if (ReadFormatted(kConsoleUnit, "(I1)", kToMatchingParenthesis, {choice}, kErrorBranch) ==
+              IoOutcome::Error) {
             outcomes += 'E';
             continue;
           }
@@ -209,8 +238,7 @@ TEST(Branches, DoNotCarryOver) {
   const auto run = RunInProcess(
       [&] {
         std::int32_t value = 0;
-        first = ReadFormatted(kConsoleUnit, "(I1)", kToMatchingParenthesis, {value},
-                              kErrorBranch);
+        first = ReadFormatted(kConsoleUnit, "(I1)", kToMatchingParenthesis, {value}, kErrorBranch);
         Read();
       },
       "x\ny\n");
@@ -229,8 +257,8 @@ TEST(Branches, EndOfConsoleInputAlwaysReports) {
           WriteList({" ENTER SELECTION ? "});
           std::int32_t choice = 0;
           if (withBranch) {
-            static_cast<void>(ReadFormatted(kConsoleUnit, "(I1)", kToMatchingParenthesis,
-                                            {choice}, kErrorAndEndOfFileBranches));
+            static_cast<void>(ReadFormatted(kConsoleUnit, "(I1)", kToMatchingParenthesis, {choice},
+                                            kErrorAndEndOfFileBranches));
           } else {
             ReadFormatted(kConsoleUnit, "(I1)", kToMatchingParenthesis, {choice});
           }
@@ -258,8 +286,8 @@ TEST(Branches, OutputRecordLimit) {
   const auto branched = RunInProcess(
       [&] {
         WriteList({"A"});
-        outcome = WriteFormatted(kConsoleUnit, "(1X,A)", kToMatchingParenthesis, {over},
-                                 kErrorBranch);
+        outcome =
+            WriteFormatted(kConsoleUnit, "(1X,A)", kToMatchingParenthesis, {over}, kErrorBranch);
       },
       "");
   EXPECT_EQ(outcome, IoOutcome::Error);
@@ -293,8 +321,8 @@ TEST(Branches, FormatErrorsOfWrites) {
     IoOutcome outcome = IoOutcome::Done;
     const auto branched = RunInProcess(
         [&] {
-          outcome = WriteFormatted(kConsoleUnit, row.format, kToMatchingParenthesis, {7},
-                                   kErrorBranch);
+          outcome =
+              WriteFormatted(kConsoleUnit, row.format, kToMatchingParenthesis, {7}, kErrorBranch);
         },
         "");
     EXPECT_EQ(outcome, IoOutcome::Error);

@@ -38,7 +38,8 @@ const IntegerCase kIntegerCases[] = {
     {"a blank between sign and digit", "(I3)", "- 5", -5, 0},
     {"a plus sign", "(I2)", "+5", 5, 0},
     {"columns skipped by X", "(2X,I2)", "ab12", 12, 0},
-    {"the most negative integer", "(I11)", "-2147483648", std::numeric_limits<std::int32_t>::min(), 0},
+    {"the most negative integer", "(I11)", "-2147483648", std::numeric_limits<std::int32_t>::min(),
+     0},
     {"the largest integer", "(I10)", "2147483647", std::numeric_limits<std::int32_t>::max(), 0},
     {"leading zeros are not counted", "(I40)", std::string(37, '0') + "123", 123, 0},
     {"36 collected characters", "(I36)", std::string(35, '0') + "1", 1, 0},
@@ -50,8 +51,7 @@ const IntegerCase kIntegerCases[] = {
     {"one past the largest integer", "(I10)", "2147483648", 0, 1274},
     {"one below the most negative integer", "(I11)", "-2147483649", 0, 1274},
     {"37 collected characters", "(I37)", std::string(37, '1'), 0, 1251},
-    {"37 collected characters, a letter among them", "(I40)", "1x" + std::string(35, '1'), 0,
-     1251},
+    {"37 collected characters, a letter among them", "(I40)", "1x" + std::string(35, '1'), 0, 1251},
 };
 
 TEST(FieldInput, IntegerFields) {
@@ -230,8 +230,8 @@ TEST(FieldInput, ConsoleLineLimit) {
     IoOutcome outcome = IoOutcome::Done;
     const auto run = RunInProcess(
         [&] {
-          outcome = ReadFormatted(kConsoleUnit, "(I1)", kToMatchingParenthesis, {value},
-                                  kErrorBranch);
+          outcome =
+              ReadFormatted(kConsoleUnit, "(I1)", kToMatchingParenthesis, {value}, kErrorBranch);
         },
         "7" + std::string(length - 1, 'x') + "\n");
     EXPECT_EQ(outcome, length <= 132 ? IoOutcome::Done : IoOutcome::Error);

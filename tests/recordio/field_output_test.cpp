@@ -49,8 +49,7 @@ const OutputCase kOutputCases[] = {
     {"a rounding up from below the last decimal", "(1X,F4.2)", 0.006, " .01"},
     {"one column too few", "(1X,F5.2)", 100.0, "*****"},
     {"one column too few for the sign", "(1X,F5.2)", -10.0, "*****"},
-    {"decimals beyond the 18 digits are zeros", "(1X,F21.20)", 0.1,
-     ".10000000000000000600"},
+    {"decimals beyond the 18 digits are zeros", "(1X,F21.20)", 0.1, ".10000000000000000600"},
     {"a huge value", "(1X,F10.3)", 1e300, "**********"},
     {"a large value that fits", "(1X,F26.1)", 1e20, "   100000000000000000000.0"},
     {"no room for the point and the decimals", "(1X,F2.2)", 0.5, "**"},
@@ -70,10 +69,7 @@ TEST(FieldOutput, EditsTheTable) {
   for (const OutputCase& row : kOutputCases) {
     SCOPED_TRACE(row.name);
     const auto run = RunInProcess(
-        [&] {
-          WriteFormatted(kConsoleUnit, row.format, kToMatchingParenthesis, {row.item});
-        },
-        "");
+        [&] { WriteFormatted(kConsoleUnit, row.format, kToMatchingParenthesis, {row.item}); }, "");
     EXPECT_FALSE(run.ended);
     EXPECT_EQ(run.output, row.shown);
   }

@@ -1,12 +1,11 @@
 // The system platform in a child process: standard input cut into lines and echoed, output
 // flushed before reads from a pipe and at the end of the run, files of the current directory.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
@@ -139,8 +138,8 @@ TEST_F(SystemPlatformTest, RedirectedInputIsCutIntoLinesAndEchoed) {
     SCOPED_TRACE(source == Input::Pipe ? "pipe" : "file");
     const ChildRun run = RunOnSystemPlatform(EchoLines, "12\r\n\n345", source, directory_);
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.output, "12\r\n[12 ]\r\n\r\n[   ]\r\n345\r\n[345]\r\n" +
-                              std::string(kEndOfInputReport));
+    EXPECT_EQ(run.output,
+              "12\r\n[12 ]\r\n\r\n[   ]\r\n345\r\n[345]\r\n" + std::string(kEndOfInputReport));
   }
 }
 
@@ -150,8 +149,8 @@ TEST_F(SystemPlatformTest, VeryLongLinesAreRejectedWhole) {
   const ChildRun run = RunOnSystemPlatform(
       [] {
         std::int32_t value = 0;
-        const bool rejected = ReadFormatted(kConsoleUnit, "(I1)", kToMatchingParenthesis,
-                                            {value}, kErrorBranch) == IoOutcome::Error;
+        const bool rejected = ReadFormatted(kConsoleUnit, "(I1)", kToMatchingParenthesis, {value},
+                                            kErrorBranch) == IoOutcome::Error;
         ReadFormatted(kConsoleUnit, "(I1)", kToMatchingParenthesis, {value});
         WriteList({rejected ? " REJECTED" : " TAKEN", value});
         StopProgram();
@@ -191,7 +190,8 @@ TEST_F(SystemPlatformTest, PromptIsShownBeforeAReadFromAPipe) {
   received += ReadUntilClosed(output[0]);
   close(output[0]);
   EXPECT_EQ(WaitForChild(child), 0);
-  EXPECT_EQ(received, " ENTER SELECTION ? \r\n3\r\n CHOICE            3\r\nStop - Program terminated.\r\n");
+  EXPECT_EQ(received,
+            " ENTER SELECTION ? \r\n3\r\n CHOICE            3\r\nStop - Program terminated.\r\n");
 }
 
 // At a terminal the line discipline echoes the typed line; the program adds no echo.
@@ -223,8 +223,8 @@ TEST_F(SystemPlatformTest, TerminalInputIsNotEchoedAgain) {
 
 // Output still buffered when the run ends by leaving main is shown.
 TEST_F(SystemPlatformTest, OutputIsFlushedAtTheEnd) {
-  const ChildRun run = RunOnSystemPlatform([] { WriteList({" LAST WORDS"}); }, "",
-                                           Input::File, directory_);
+  const ChildRun run =
+      RunOnSystemPlatform([] { WriteList({" LAST WORDS"}); }, "", Input::File, directory_);
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.output, " LAST WORDS");
 }

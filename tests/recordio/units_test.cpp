@@ -61,17 +61,17 @@ TEST(FileUnits, ReadToTheEndThenRewind) {
 TEST(FileUnits, EndOfFileAndTheStatementAfterIt) {
   struct Row {
     const char* name;
-    Branches atEnd;            // branches of the read that meets the end of the file
+    Branches atEnd;  // branches of the read that meets the end of the file
     IoOutcome atEndOutcome;
-    Branches afterEnd;         // branches of the next read, before any rewind
-    int reportedCode;          // shown when a read has no branch for its condition
+    Branches afterEnd;  // branches of the next read, before any rewind
+    int reportedCode;   // shown when a read has no branch for its condition
   };
   const Row rows[] = {
       {"end-of-file branch", kErrorAndEndOfFileBranches, IoOutcome::EndOfFile, kErrorBranch, 0},
       {"only an error branch takes the end as an error", kErrorBranch, IoOutcome::Error,
        kErrorBranch, 0},
-      {"a read after the end without a branch", kErrorAndEndOfFileBranches,
-       IoOutcome::EndOfFile, Branches{}, 1255},
+      {"a read after the end without a branch", kErrorAndEndOfFileBranches, IoOutcome::EndOfFile,
+       Branches{}, 1255},
       {"a read at the end without a branch", Branches{}, IoOutcome::Done, Branches{}, 1298},
   };
   for (const Row& row : rows) {
@@ -83,10 +83,9 @@ TEST(FileUnits, EndOfFileAndTheStatementAfterIt) {
     const auto run = RunInProcess(
         [&] {
           OpenUnit(kTransmitterUnit, "FNAD.");
-          atEnd = ReadFormatted(kTransmitterUnit, "(I1)", kToMatchingParenthesis, {},
-                                row.atEnd);
-          afterEnd = ReadFormatted(kTransmitterUnit, "(I1)", kToMatchingParenthesis, {},
-                                   row.afterEnd);
+          atEnd = ReadFormatted(kTransmitterUnit, "(I1)", kToMatchingParenthesis, {}, row.atEnd);
+          afterEnd =
+              ReadFormatted(kTransmitterUnit, "(I1)", kToMatchingParenthesis, {}, row.afterEnd);
         },
         "", files);
     EXPECT_EQ(ReportedCode(run.output), row.reportedCode);
@@ -95,8 +94,7 @@ TEST(FileUnits, EndOfFileAndTheStatementAfterIt) {
       EXPECT_EQ(afterEnd, IoOutcome::Error);  // 1255, taken by the error branch
     } else {
       // Both conditions are of class "Operation" and name the file.
-      EXPECT_NE(run.output.find("? Error: Operation error in file FNAD.\r\n"),
-                std::string::npos);
+      EXPECT_NE(run.output.find("? Error: Operation error in file FNAD.\r\n"), std::string::npos);
     }
   }
 }
@@ -132,8 +130,7 @@ TEST(FileUnits, ReportsNameTheFile) {
          ReadFormatted(kTransmitterUnit, "(I5)", kToMatchingParenthesis, {gri});
        },
        "? Error: Data format error in file FWGS72.\r\n", "  Error Code 1274, Status  000E\r\n"},
-      {"a unit never opened",
-       [] { ReadFormatted(11, "(I1)", kToMatchingParenthesis, {}); },
+      {"a unit never opened", [] { ReadFormatted(11, "(I1)", kToMatchingParenthesis, {}); },
        "? Error: File not open error in file 11\r\n", "  Error Code 1256, Status  000D\r\n"},
       {"a write to a file unit",
        [] {
