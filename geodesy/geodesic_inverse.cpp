@@ -72,8 +72,8 @@ void GeodesicInverse(double a, double b, double lat1, double lon1, double lat2, 
   // Reduced latitudes: tan(beta) = (1 - f) tan(latitude), the quotients formed in this order.
   // Only the sine and cosine of beta are needed, so they come from the tangent algebraically,
   // cos = 1 / sqrt(1 + tan^2) and sin = tan * cos, rather than through the arctangent and
-  // a sine and cosine of it: the same values to a few units in the last place, at the cost of
-  // a square root instead of three transcendental calls. At a pole cos(latitude) of the
+  // a sine and cosine of it: the same values to a few units in the last place, for a square
+  // root and a division in place of those three calls. At a pole cos(latitude) of the
   // nearest double to pi/2 is about 6e-17, never zero, so the tangent stays finite (about
   // 1.6e16) and so does its square.
   const double oneMinusF = 1.0 - e.f;
