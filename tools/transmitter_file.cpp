@@ -9,6 +9,7 @@
 
 #include "app/chain_setup.h"
 #include "app/prepare_chain.h"
+#include "setup/navigation_system.h"
 #include "setup/station_position.h"
 #include "tools/wgs72_transformation.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 constexpr std::int64_t kHundredthsPerMinute = 6000;
 constexpr std::int64_t kHundredthsPerDegree = 360000;
-constexpr std::int32_t kLoranC = 1;
 
 struct Dms {
   std::int64_t degrees;
@@ -35,7 +35,7 @@ Dms SplitMagnitude(std::int64_t hundredths) {
 std::string FormatAngle(std::int64_t hundredths, char positive, char negative) {
   const Dms dms = SplitMagnitude(hundredths);
   if (dms.degrees > 180) throw std::runtime_error("angle out of range");
-  char text[16];
+  char text[64];
   std::snprintf(text, sizeof text, "%3lld%02lld%3lld.%02lld%c", static_cast<long long>(dms.degrees),
                 static_cast<long long>(dms.minutes),
                 static_cast<long long>(dms.hundredthsOfSeconds / 100),
@@ -61,8 +61,10 @@ StationPosition AsRead(const ArcPosition& position) {
   return read;
 }
 
-// The position on the file's datum: the published one on WGS 84, shifted for WGS 72.
+// The position on the file's datum: the published one on WGS 84, shifted for WGS 72. There is
+// no conversion to NAD 27, which needs grids that only cover North America.
 ArcPosition OnDatum(const ArcPosition& wgs84, const Datum& datum) {
+  if (datum.transmitterFile == "FNAD.") throw std::runtime_error("no conversion to NAD 27");
   if (datum.transmitterFile != "FWGS72.") return wgs84;
   const GeographicPosition shifted = Wgs84ToWgs72(
       {static_cast<double>(wgs84.latitudeHundredths) / static_cast<double>(kHundredthsPerDegree),
@@ -91,7 +93,7 @@ std::string FormatTransmitterRecord(std::int32_t gri, char letter, const ArcPosi
 
 double BaselineDelay(const Datum& datum, const ArcPosition& master, const ArcPosition& secondary) {
   ChainSetup chain;
-  chain.pairSystem.fill(kLoranC);
+  chain.pairSystem.fill(kLoranCSystem);
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
     StorePosition(AsRead(master), chain, pair, PairStation::Master);
     StorePosition(AsRead(secondary), chain, pair, PairStation::Secondary);

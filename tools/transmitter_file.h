@@ -42,7 +42,7 @@ double BaselineDelay(const Datum& datum, const ArcPosition& master, const ArcPos
 // Positions are the published WGS 84 ones, converted to WGS 72 for the WGS-72 datum and
 // rounded to the hundredth of an arc-second. A secondary's coding delay is the published one
 // where there is one, else the published emission delay less the baseline delay, rounded to
-// the whole microsecond. The NAD datum takes no chain: pass none.
+// the whole microsecond. The NAD datum takes no chain: passing one throws std::runtime_error.
 TransmitterFile BuildTransmitterFile(const std::vector<Chain>& chains, const Datum& datum);
 
 }  // namespace dialgp::tools

@@ -1,6 +1,7 @@
 // Station setup through the built program: piped answers, a folder of transmitter files as
 // the current directory, the screen's exact bytes and the exit status.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
