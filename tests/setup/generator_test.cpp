@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "setup/ellipsoid.h"
 #include "setup/select_stations.h"
 #include "setup/transmitter_record.h"
 #include "tests/support/fake_platform.h"
@@ -100,6 +101,12 @@ TEST(CompleteChains, LeavesOutWhatIsNotCompleteAndRefusesTwoChainsOfOneGri) {
     other.replace(at, 3, ",B,");
   }
   EXPECT_THROW(SelectCompleteChains(Table(h + master + w + x + other)), std::runtime_error);
+}
+
+TEST(TransmitterFileText, NadTakesNoChainSinceThereIsNoConversionToIt) {
+  const std::vector<Chain> chains = SelectCompleteChains(ShippedTable());
+  EXPECT_EQ(BuildTransmitterFile({}, kDatums[1]).text, "");
+  EXPECT_THROW(BuildTransmitterFile(chains, kDatums[1]), std::runtime_error);
 }
 
 // PROJ 9.1.1, `cs2cs -f "%.10f" EPSG:4326 EPSG:4322` (latitude, longitude, height 0): the
