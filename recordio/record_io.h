@@ -107,13 +107,21 @@ enum class [[nodiscard]] IoOutcome{Done, Error, EndOfFile};
 // Reads one record (more with "/") from the unit and assigns the items in format order.
 // formatLength is the number of characters of `format` to interpret, or
 // kToMatchingParenthesis. The first form has no branches: any error or end of file ends the
-// run with the report.
+// run with the report. With branches, an error comes back as IoOutcome::Error and the end of
+// a file as IoOutcome::EndOfFile (as Error if only onError is armed); values that earlier
+// fields assigned keep them. A read on a file unit already at its end of file is an error
+// (1255) until RewindUnit. End of console input always ends the run with the "Operation"
+// report, code 1298, branches or not: a question asked again after an error would otherwise
+// repeat for ever once redirected input is used up.
 void ReadFormatted(UnitNumber unit, std::string_view format, std::size_t formatLength,
                    std::initializer_list<InputItem> items);
 IoOutcome ReadFormatted(UnitNumber unit, std::string_view format, std::size_t formatLength,
                         std::initializer_list<InputItem> items, Branches branches);
 
 // Builds and writes one record (more with "/") from the items edited under the format.
+// Records go to the console with carriage control; a record longer than its 128-character
+// buffer is a "Line too long" error (1263) and nothing of it is written. File units are
+// connected for reading only: a write to one is an error (1257).
 void WriteFormatted(UnitNumber unit, std::string_view format, std::size_t formatLength,
                     std::initializer_list<OutputItem> items = {});
 IoOutcome WriteFormatted(UnitNumber unit, std::string_view format, std::size_t formatLength,

@@ -271,5 +271,55 @@ TEST(FieldInput, FormatErrorsOfReads) {
   }
 }
 
+// Any typed line, read under the program's kinds of fields with an error branch, either
+// converts or takes the branch; under the sanitizers this also guards the buffers.
+TEST(FieldInput, ArbitraryLinesConvertOrTakeTheBranch) {
+  constexpr std::string_view kAlphabet = "0123456789+-.eEdD xN\t";
+  constexpr std::string_view kFormats[] = {
+      "(I1)", "(I36)", "(I40)", "(F8.2)", "(F45.3)", "(I2,I2,A1,1X,I3,I2,A1,1X,2(F8.2,1X))"};
+  std::uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 16;
+  };
+  std::string input;
+  constexpr int kLines = 3000;
+  for (int i = 0; i < kLines; ++i) {
+    const std::size_t length = next() % 140;
+    for (std::size_t c = 0; c < length; ++c) input += kAlphabet[next() % kAlphabet.size()];
+    input += '\n';
+  }
+  int done = 0;
+  int errors = 0;
+  const auto run = RunInProcess(
+      [&] {
+        for (int i = 0; i < kLines; ++i) {
+          const std::string_view format = kFormats[static_cast<std::size_t>(i) % 6];
+          std::array<std::int32_t, 4> integers{};
+          std::array<double, 2> reals{};
+          std::array<char, 2> letters{};
+          IoOutcome outcome = IoOutcome::Done;
+          if (format.size() > 8) {
+            outcome = ReadFormatted(kConsoleUnit, format, kToMatchingParenthesis,
+                                    {integers[0], integers[1], letters[0], integers[2], integers[3],
+                                     letters[1], reals[0], reals[1]},
+                                    kErrorBranch);
+          } else if (format[1] == 'I') {
+            outcome = ReadFormatted(kConsoleUnit, format, kToMatchingParenthesis, {integers[0]},
+                                    kErrorBranch);
+          } else {
+            outcome = ReadFormatted(kConsoleUnit, format, kToMatchingParenthesis, {reals[0]},
+                                    kErrorBranch);
+          }
+          (outcome == IoOutcome::Done ? done : errors) += 1;
+        }
+      },
+      input);
+  EXPECT_FALSE(run.ended);
+  EXPECT_EQ(done + errors, kLines);
+  EXPECT_GT(done, 0);
+  EXPECT_GT(errors, 0);
+}
+
 }  // namespace
 }  // namespace dialgp

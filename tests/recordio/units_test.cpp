@@ -132,6 +132,8 @@ TEST(FileUnits, ReportsNameTheFile) {
        "? Error: Data format error in file FWGS72.\r\n", "  Error Code 1274, Status  000E\r\n"},
       {"a unit never opened", [] { ReadFormatted(11, "(I1)", kToMatchingParenthesis, {}); },
        "? Error: File not open error in file 11\r\n", "  Error Code 1256, Status  000D\r\n"},
+      {"opening the console unit", [] { OpenUnit(kConsoleUnit, "FWGS72."); },
+       "? Error: Operation error in file USER\r\n", "  Error Code 1257, Status  0003\r\n"},
       {"a write to a file unit",
        [] {
          OpenUnit(kTransmitterUnit, "FWGS72.");
