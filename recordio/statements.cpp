@@ -17,7 +17,8 @@ namespace {
 
 constexpr std::string_view kConsoleFileName = "USER";
 
-// The unit a statement runs on: the console (file == nullptr) or a connected file.
+// The unit a statement runs on: the console, or a file unit (file() is nullptr when the unit
+// was never opened).
 class StatementUnit {
  public:
   explicit StatementUnit(UnitNumber unit) : number_(unit) {
