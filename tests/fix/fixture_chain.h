@@ -9,8 +9,11 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <random>
+#include <vector>
 
 #include "app/chain_setup.h"
+#include "app/gp_to_dial_readings.h"
 #include "app/prepare_chain.h"
 #include "fix/path_term.h"
 #include "setup/ellipsoid.h"
@@ -148,6 +151,122 @@ inline std::array<double, kPairCount> OracleReadings(const ChainSetup& chain,
     readings[pair] = secondary + chain.emissionDelay[pair] - master;
   }
   return readings;
+}
+
+// A position in the program's radians.
+struct Position {
+  double latitude;   // north positive
+  double longitude;  // west positive
+};
+
+inline Position FromDegrees(double latitudeNorth, double longitudeWest) {
+  return {latitudeNorth * DegToRad, longitudeWest * DegToRad};
+}
+
+inline GeographicLib::Geodesic OracleGeodesic(const Ellipsoid& ellipsoid) {
+  return GeographicLib::Geodesic(ellipsoid.semiMajorAxis,
+                                 1.0 - ellipsoid.semiMinorAxis / ellipsoid.semiMajorAxis);
+}
+
+// The position `metres` away from `from` along `azimuthDegrees`, on the exact geodesic.
+inline Position Offset(const Ellipsoid& ellipsoid, Position from, double azimuthDegrees,
+                       double metres) {
+  double latitude = 0.0;
+  double longitudeEast = 0.0;
+  OracleGeodesic(ellipsoid).Direct(OracleDegrees(from.latitude), -OracleDegrees(from.longitude),
+                                   azimuthDegrees, metres, latitude, longitudeEast);
+  return {latitude * (std::numbers::pi / 180.0), -longitudeEast * (std::numbers::pi / 180.0)};
+}
+
+inline double MetresBetween(const Ellipsoid& ellipsoid, Position p, Position q) {
+  return OracleDistance(ellipsoid, p.latitude, p.longitude, q.latitude, q.longitude);
+}
+
+// The readings that command 3 shows at `at`, at full precision.
+inline std::array<double, kPairCount> ReadingsAt(ChainSetup chain, const Ellipsoid& ellipsoid,
+                                                 Position at) {
+  chain.currentLatitude = at.latitude;
+  chain.currentLongitude = at.longitude;
+  std::array<double, kPairCount> readings{};
+  ComputeDialReadings(chain, ellipsoid, readings);
+  return readings;
+}
+
+// How well the two lines of position fix a position, from the exact geodesic's directions.
+// Each line runs across the gradient of its reading: the difference of the unit vectors
+// pointing away from the secondary and from the master (away from the master alone for a
+// single-station pair). The gradient's length is 2 sin(theta/2) for a baseline seen under
+// the angle theta: it vanishes on the baseline extensions, where a line folds back on itself.
+struct FixGeometry {
+  double crossingDegrees = 0.0;                // 0 to 90
+  std::array<double, kPairCount> gradient{};   // lengths, 0 to 2
+};
+
+inline FixGeometry GeometryAt(const ChainSetup& chain, const Ellipsoid& ellipsoid, Position at) {
+  const GeographicLib::Geodesic geodesic = OracleGeodesic(ellipsoid);
+  const auto away = [&](double latitude, double longitude) {
+    double distance = 0.0;
+    double towards = 0.0;
+    double arriving = 0.0;
+    geodesic.Inverse(OracleDegrees(at.latitude), -OracleDegrees(at.longitude),
+                     OracleDegrees(latitude), -OracleDegrees(longitude), distance, towards,
+                     arriving);
+    const double azimuth = (towards + 180.0) * (std::numbers::pi / 180.0);
+    return std::array<double, 2>{std::cos(azimuth), std::sin(azimuth)};
+  };
+  std::array<std::array<double, 2>, kPairCount> gradient{};
+  FixGeometry geometry;
+  for (std::size_t pair = 0; pair < kPairCount; ++pair) {
+    const std::array<double, 2> master = away(chain.masterLatitude[pair], chain.masterLongitude[pair]);
+    if (IsSingleStationPair(chain, pair)) {
+      gradient[pair] = master;
+    } else {
+      const std::array<double, 2> secondary =
+          away(chain.secondaryLatitude[pair], chain.secondaryLongitude[pair]);
+      gradient[pair] = {secondary[0] - master[0], secondary[1] - master[1]};
+    }
+    geometry.gradient[pair] = std::hypot(gradient[pair][0], gradient[pair][1]);
+  }
+  const double dot = gradient[0][0] * gradient[1][0] + gradient[0][1] * gradient[1][1];
+  geometry.crossingDegrees = std::acos(std::fabs(dot) / (geometry.gradient[0] * geometry.gradient[1])) *
+                             (180.0 / std::numbers::pi);
+  return geometry;
+}
+
+// The coverage of a chain, where a round trip must give the position back: within 1500 km of
+// the master and of both secondaries but at least 100 km from each, both lines of position
+// crossing at more than 30 degrees, and away from the baseline extensions (each baseline seen
+// under 29 degrees or more), where a line of position folds back on itself and two fixes lie
+// close together.
+inline bool IsWellCovered(const ChainSetup& chain, const Ellipsoid& ellipsoid, Position at) {
+  constexpr double kFarthestMetres = 1500000.0;
+  constexpr double kNearestMetres = 100000.0;
+  constexpr double kMinimumCrossingDegrees = 30.0;
+  constexpr double kMinimumGradient = 0.5;
+  const Position stations[] = {{chain.masterLatitude[0], chain.masterLongitude[0]},
+                               {chain.secondaryLatitude[0], chain.secondaryLongitude[0]},
+                               {chain.secondaryLatitude[1], chain.secondaryLongitude[1]}};
+  for (const Position& station : stations) {
+    const double metres = MetresBetween(ellipsoid, station, at);
+    if (metres > kFarthestMetres || metres < kNearestMetres) return false;
+  }
+  const FixGeometry geometry = GeometryAt(chain, ellipsoid, at);
+  return geometry.crossingDegrees > kMinimumCrossingDegrees &&
+         geometry.gradient[0] >= kMinimumGradient && geometry.gradient[1] >= kMinimumGradient;
+}
+
+// A seeded, jittered grid about the master of pair 1: 0.75 degrees of latitude by 1.25 of
+// longitude, 37 rows by 41 columns.
+inline std::vector<Position> GridAboutMaster(const ChainSetup& chain, std::mt19937& random) {
+  std::uniform_real_distribution<double> jitter(-0.5, 0.5);
+  std::vector<Position> grid;
+  for (int row = -18; row <= 18; ++row) {
+    for (int column = -20; column <= 20; ++column) {
+      grid.push_back({chain.masterLatitude[0] + (row + jitter(random)) * 0.75 * DegToRad,
+                      chain.masterLongitude[0] + (column + jitter(random)) * 1.25 * DegToRad});
+    }
+  }
+  return grid;
 }
 
 }  // namespace dialgp::testing

@@ -23,39 +23,6 @@ constexpr std::int32_t kTypicalPassLimit = 5;
 // The readings at a converged estimate match the ones solved to well within 1 m of path.
 constexpr double kConvergedMicroseconds = 0.003;
 
-struct Position {
-  double latitude;   // radians, north positive
-  double longitude;  // radians, west positive
-};
-
-Position FromDegrees(double latitudeNorth, double longitudeWest) {
-  return {latitudeNorth * DegToRad, longitudeWest * DegToRad};
-}
-
-// The position `metres` away from `from` along `azimuthDegrees`, on the exact geodesic.
-Position Offset(const Ellipsoid& ellipsoid, Position from, double azimuthDegrees, double metres) {
-  const GeographicLib::Geodesic geodesic(ellipsoid.semiMajorAxis,
-                                         1.0 - ellipsoid.semiMinorAxis / ellipsoid.semiMajorAxis);
-  double latitude = 0.0;
-  double longitudeEast = 0.0;
-  geodesic.Direct(OracleDegrees(from.latitude), -OracleDegrees(from.longitude), azimuthDegrees,
-                  metres, latitude, longitudeEast);
-  return {latitude * (std::numbers::pi / 180.0), -longitudeEast * (std::numbers::pi / 180.0)};
-}
-
-double MetresBetween(const Ellipsoid& ellipsoid, Position p, Position q) {
-  return OracleDistance(ellipsoid, p.latitude, p.longitude, q.latitude, q.longitude);
-}
-
-// The readings that command 3 shows at `at`, at full precision.
-std::array<double, 2> ReadingsAt(ChainSetup chain, const Ellipsoid& ellipsoid, Position at) {
-  chain.currentLatitude = at.latitude;
-  chain.currentLongitude = at.longitude;
-  std::array<double, 2> readings{};
-  ComputeDialReadings(chain, ellipsoid, readings);
-  return readings;
-}
-
 struct Outcome {
   Position position;
   double statusFlag;
