@@ -1,0 +1,73 @@
+// Fuzzes the whole dialogue in-process: RunProgram with console lines from the fuzz input and
+// the transmitter files of a fixture folder, until the stop or the run-time error report.
+// The input is the typed lines; a first byte 0x01 (dropped) selects the hostile files in
+// place of the shipped ones.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "app/run_program.h"
+#include "tests/fuzz/fuzz_run.h"
+#include "tests/fuzz/screen_invariants.h"
+#include "tests/support/fake_platform.h"
+
+namespace dialgp::fuzz {
+namespace {
+
+constexpr char kHostileFilesMark = '\x01';
+
+// Every file of the folder, by its exact name.
+testing::FakeFileSystem LoadFolder(const std::filesystem::path& folder) {
+  testing::FakeFileSystem files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    files.Add(entry.path().filename().string(), text.str());
+  }
+  return files;
+}
+
+// The shipped transmitter files.
+testing::FakeFileSystem& ShippedFiles() {
+  static testing::FakeFileSystem files = [] {
+    testing::FakeFileSystem shipped;
+    for (const char* name : {"FWGS72.", "FNAD.", "FWGS84."}) {
+      std::ifstream file(std::filesystem::path(DIALGP_SOURCE_DIR) / "data" / name,
+                         std::ios::binary);
+      shipped.Add(name, std::string(std::istreambuf_iterator<char>(file), {}));
+    }
+    return shipped;
+  }();
+  return files;
+}
+
+// Transmitter files that break the record layout in the ways a damaged or hand-edited file
+// does; one datum's file is missing.
+testing::FakeFileSystem& HostileFiles() {
+  static testing::FakeFileSystem files =
+      LoadFolder(std::filesystem::path(DIALGP_FUZZ_FIXTURES_DIR) / "hostile");
+  return files;
+}
+
+}  // namespace
+}  // namespace dialgp::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace dialgp::fuzz;
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  const bool hostile = input.starts_with(kHostileFilesMark);
+  if (hostile) input.remove_prefix(1);
+  const FuzzRun run = RunFuzzed([](const ScriptedConsole&) { dialgp::RunProgram(); }, input,
+                                hostile ? HostileFiles() : ShippedFiles());
+  CheckRunEnd(run, CountInputLines(input));
+  CheckLineStructure(run.output, kFormattedLineLimit);
+  CheckNoNonNumberText(run.output);
+  return 0;
+}
