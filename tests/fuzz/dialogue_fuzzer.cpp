@@ -1,7 +1,11 @@
 // Fuzzes the whole dialogue in-process: RunProgram with console lines from the fuzz input and
 // the transmitter files of a fixture folder, until the stop or the run-time error report.
+// Besides the screen's properties, no computation of the run may divide by zero, overflow or
+// make an invalid operation and go on: such a fault ends the run with its report, or the
+// program avoids it (the fix solver gives up where the geometry admits no step).
 // The input is the typed lines; a first byte 0x01 (dropped) selects the hostile files in
 // place of the shipped ones.
+#include <cfenv>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -56,6 +60,17 @@ testing::FakeFileSystem& HostileFiles() {
   return files;
 }
 
+// The report of a floating-point fault: a code of 2000 or more and no status part.
+bool EndsWithFloatingPointReport(std::string_view screen) {
+  constexpr std::string_view kCodeHeading = "\r\n  Error Code";
+  const std::size_t at = screen.rfind(kCodeHeading);
+  if (at == std::string_view::npos) return false;
+  const std::string_view codeLine = screen.substr(at + kCodeHeading.size());
+  const std::string_view code = codeLine.substr(0, codeLine.find("\r\n"));
+  return code.find(", Status") == std::string_view::npos && code.size() >= 4 &&
+         code.substr(code.size() - 4) >= "2000";
+}
+
 }  // namespace
 }  // namespace dialgp::fuzz
 
@@ -64,8 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view input(reinterpret_cast<const char*>(data), size);
   const bool hostile = input.starts_with(kHostileFilesMark);
   if (hostile) input.remove_prefix(1);
+  std::feclearexcept(FE_ALL_EXCEPT);
   const FuzzRun run = RunFuzzed([](const ScriptedConsole&) { dialgp::RunProgram(); }, input,
                                 hostile ? HostileFiles() : ShippedFiles());
+  const bool faulted = std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW) != 0;
+  Require(!faulted || EndsWithFloatingPointReport(run.output),
+          "a division by zero, an overflow or an invalid operation ends the run with its report",
+          run.output);
   CheckRunEnd(run, CountInputLines(input));
   CheckLineStructure(run.output, kFormattedLineLimit);
   CheckNoNonNumberText(run.output);
