@@ -65,6 +65,7 @@ double TypedRadians(const TypedAngle& angle, char negativeLetter) {
 
 // The dial reading of one pair at the current position: the secondary's path term plus the
 // emission delay, less the master's; a single-station pair reads the master's path term.
+// Each distance is measured from the station to the position.
 double PairReading(ChainSetup& chain, const Ellipsoid& ellipsoid, std::size_t pair) {
   const double a = ellipsoid.semiMajorAxis;
   const double b = ellipsoid.semiMinorAxis;
