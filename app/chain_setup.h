@@ -8,6 +8,14 @@
 
 namespace dialgp {
 
+// Navigation system codes held in pairSystem, as the system question offers them. Any other
+// answer is kept as typed and behaves as an uncorrected microsecond system.
+enum PairSystemCode : std::int32_t {
+  kLoranC = 1,
+  kLoranA = 2,
+  kOmega = 3,
+};
+
 // Index 0 is pair 1, index 1 is pair 2.
 inline constexpr std::size_t kPairCount = 2;
 

@@ -4,17 +4,10 @@
 
 #include <cstdint>
 
+#include "app/chain_setup.h"
 #include "geodesy/secondary_phase.h"
 
 namespace dialgp {
-
-// Navigation system codes held in pairSystem. Any other code is kept as typed and behaves as
-// an uncorrected microsecond system.
-enum PairSystemCode : std::int32_t {
-  kLoranC = 1,
-  kLoranA = 2,
-  kOmega = 3,
-};
 
 // distance in metres, metresPerUnit in metres per reading unit. Only LORAN-C path times get
 // the secondary phase correction; a zero distance (a position on the station) stays 0.

@@ -7,10 +7,6 @@
 
 namespace dialgp {
 
-// The system answer that takes the stations from the transmitter file; every other answer,
-// in or out of the menu's range, leads to manual entry.
-inline constexpr std::int32_t kLoranCSystem = 1;
-
 // Shows the system menu, reads column 1 of the answer as an integer and stores it, unchecked,
 // as the pairSystem of both pairs. A bad character ends the run with the report.
 void AskNavigationSystem(ChainSetup& chain);

@@ -12,7 +12,7 @@ namespace dialgp {
 void SelectStations(ChainSetup& chain, Ellipsoid& ellipsoid) {
   SelectDatum(ellipsoid);
   AskNavigationSystem(chain);
-  if (chain.pairSystem[0] == kLoranCSystem) {
+  if (chain.pairSystem[0] == kLoranC) {
     LookUpLoranCStations(chain);
   } else {
     EnterStationsManually(chain);

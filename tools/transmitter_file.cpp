@@ -93,7 +93,7 @@ std::string FormatTransmitterRecord(std::int32_t gri, char letter, const ArcPosi
 
 double BaselineDelay(const Datum& datum, const ArcPosition& master, const ArcPosition& secondary) {
   ChainSetup chain;
-  chain.pairSystem.fill(kLoranCSystem);
+  chain.pairSystem.fill(kLoranC);
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
     StorePosition(AsRead(master), chain, pair, PairStation::Master);
     StorePosition(AsRead(secondary), chain, pair, PairStation::Secondary);

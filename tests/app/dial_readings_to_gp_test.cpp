@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fix/solve_fix.h"
-#include "tests/driver/screen_transcript.h"
+#include "tests/support/screen_transcript.h"
 #include "tests/fix/fixture_chain.h"
 #include "tests/support/fake_platform.h"
 

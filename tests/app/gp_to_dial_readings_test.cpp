@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/driver/screen_transcript.h"
+#include "tests/support/screen_transcript.h"
 #include "tests/fix/fixture_chain.h"
 #include "tests/support/fake_platform.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/driver/screen_transcript.h"
+#include "tests/support/screen_transcript.h"
 #include "tests/support/run_binary.h"
 
 namespace dialgp::testing {
@@ -70,19 +70,6 @@ void ShowManualSetup(ScreenTranscript& screen) {
       screen.Show(prompt).Answer("");
     }
     screen.Show(std::string("ENTER CODING DELAY FOR STATION ") + station).Answer("");
-  }
-}
-
-// The report's location line has a fixed layout and values of the program's choosing.
-void ExpectLocationLine(const std::string& rest) {
-  ASSERT_EQ(rest.size(), 50u) << rest;
-  const std::string layout = "PC = hhhh: hhhh; SS = hhhh, FP = hhhh, SP = hhhh\r\n";
-  for (std::size_t i = 0; i < layout.size(); ++i) {
-    if (layout[i] == 'h') {
-      EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(rest[i]))) << rest;
-    } else {
-      EXPECT_EQ(layout[i], rest[i]) << rest;
-    }
   }
 }
 
@@ -151,8 +138,7 @@ TEST(DriverTranscript, EndOfInputAtTheMenuEndsWithTheOperationReport) {
   ShowMenu(screen);
   screen.EndOfInput();
   BinaryRun run = RunDialgp(kManualSetupInput, kEmptyFiles);
-  ASSERT_EQ(run.output.substr(0, screen.bytes().size()), screen.bytes());
-  ExpectLocationLine(run.output.substr(screen.bytes().size()));
+  ExpectEndsWithReport(run.output, screen);
   EXPECT_EQ(run.exitStatus, 0);
 }
 
@@ -162,8 +148,7 @@ TEST(DriverTranscript, LetterAtTheDatumQuestionEndsWithTheDataFormatReport) {
   screen.Show("  ENTER DATUM,  1=WGS-72 , 2=NAD , 3=WGS-84 ").Answer("A");
   screen.ReportStart("Data format error in file USER", " 1274, Status  000E");
   BinaryRun run = RunDialgp("A\n4\n", kEmptyFiles);
-  ASSERT_EQ(run.output.substr(0, screen.bytes().size()), screen.bytes());
-  ExpectLocationLine(run.output.substr(screen.bytes().size()));
+  ExpectEndsWithReport(run.output, screen);
   EXPECT_EQ(run.exitStatus, 0);
 }
 

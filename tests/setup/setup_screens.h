@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/driver/screen_transcript.h"
+#include "tests/support/screen_transcript.h"
 
 namespace dialgp::testing {
 
@@ -115,22 +115,5 @@ class Dialogue {
   ScreenTranscript screen_;
   std::string input_;
 };
-
-// The run ended with the run-time error report that `screen` ends with: the output holds the
-// screen's bytes and then the location line, whose values are the program's own.
-inline void ExpectEndsWithReport(const std::string& output, const ScreenTranscript& screen) {
-  ASSERT_GE(output.size(), screen.bytes().size()) << output;
-  EXPECT_EQ(output.substr(0, screen.bytes().size()), screen.bytes());
-  const std::string rest = output.substr(screen.bytes().size());
-  const std::string_view layout = "PC = hhhh: hhhh; SS = hhhh, FP = hhhh, SP = hhhh\r\n";
-  ASSERT_EQ(rest.size(), layout.size()) << rest;
-  for (std::size_t i = 0; i < layout.size(); ++i) {
-    if (layout[i] == 'h') {
-      EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(rest[i]))) << rest;
-    } else {
-      EXPECT_EQ(layout[i], rest[i]) << rest;
-    }
-  }
-}
 
 }  // namespace dialgp::testing

@@ -3,6 +3,9 @@
 // or a read follows, and the typed answer stands on the line below its prompt.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -50,5 +53,22 @@ class ScreenTranscript {
   std::string bytes_;
   bool freshLine_ = true;  // the first record of the run writes nothing before its text
 };
+
+// The run ended with the run-time error report that `screen` ends with: the output holds the
+// screen's bytes and then the location line, whose values are the program's own.
+inline void ExpectEndsWithReport(const std::string& output, const ScreenTranscript& screen) {
+  ASSERT_GE(output.size(), screen.bytes().size()) << output;
+  EXPECT_EQ(output.substr(0, screen.bytes().size()), screen.bytes());
+  const std::string rest = output.substr(screen.bytes().size());
+  const std::string_view layout = "PC = hhhh: hhhh; SS = hhhh, FP = hhhh, SP = hhhh\r\n";
+  ASSERT_EQ(rest.size(), layout.size()) << rest;
+  for (std::size_t i = 0; i < layout.size(); ++i) {
+    if (layout[i] == 'h') {
+      EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(rest[i]))) << rest;
+    } else {
+      EXPECT_EQ(layout[i], rest[i]) << rest;
+    }
+  }
+}
 
 }  // namespace dialgp::testing
