@@ -62,19 +62,47 @@ std::string_view RecordShown(const ScriptedConsole& console, std::size_t before)
   return shown;
 }
 
-bool AllAsterisks(std::string_view field) {
-  return field.find_first_not_of('*') == std::string_view::npos;
-}
-
-// Length of the value in F editing as printf rounds it (exactly, to nearest): the field
-// written rounds half up on 18 digits, so it is as long or one column longer.
-int ReferenceLength(double value, int decimals) {
-  std::vector<char> text(static_cast<std::size_t>(decimals) + 400);
-  const int length = std::snprintf(text.data(), text.size(), "%.*f", decimals, std::fabs(value));
-  std::string_view digits(text.data(), static_cast<std::size_t>(length));
-  if (decimals > 0 && digits.starts_with("0.")) digits.remove_prefix(1);
-  const bool nonZero = digits.find_first_of("123456789") != std::string_view::npos;
-  return static_cast<int>(digits.size()) + (std::signbit(value) && nonZero ? 1 : 0);
+// Fw.d worked out on decimal text, apart from the program's own editing: the value's 18
+// significant digits (as printf rounds them), laid out from its highest power of ten down to
+// the one below the last decimal, rounded half up there; a "-" only when the rounded value is
+// not zero; no digit before the point for a zero integer part when d > 0, one 0 when d = 0;
+// w asterisks when the text needs more than w columns, for NaN and infinities, and when d >= w.
+std::string ReferenceRealField(double value, int width, int decimals) {
+  const auto columns = static_cast<std::size_t>(width);
+  if (!std::isfinite(value) || decimals >= width) return std::string(columns, '*');
+  char expansion[40];
+  std::snprintf(expansion, sizeof expansion, "%.17e", std::fabs(value));
+  const std::string significant = std::string(1, expansion[0]) + std::string(expansion + 2, 17);
+  const int exponent = value == 0.0 ? 0 : std::atoi(expansion + 20);
+  // digits[i] stands for 10^(highest - i), down to 10^-(decimals + 1).
+  const int highest = std::max(exponent, 0);
+  std::string digits;
+  for (int power = highest; power >= -(decimals + 1); --power) {
+    const int index = exponent - power;
+    digits += value != 0.0 && index >= 0 && index < 18
+                  ? significant[static_cast<std::size_t>(index)]
+                  : '0';
+  }
+  const bool roundUp = digits.back() >= '5';
+  digits.pop_back();
+  if (roundUp) {
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) {
+      digits.insert(digits.begin(), '1');
+    } else {
+      ++digits[i - 1];
+    }
+  }
+  const std::size_t integerLength = digits.size() - static_cast<std::size_t>(decimals);
+  std::string integerPart = digits.substr(0, integerLength);
+  integerPart.erase(0, std::min(integerPart.find_first_not_of('0'), integerPart.size()));
+  if (integerPart.empty() && decimals == 0) integerPart = "0";
+  const bool zero = digits.find_first_not_of('0') == std::string::npos;
+  const std::string text =
+      (std::signbit(value) && !zero ? "-" : "") + integerPart + "." + digits.substr(integerLength);
+  if (text.size() > columns) return std::string(columns, '*');
+  return std::string(columns - text.size(), ' ') + text;
 }
 
 // Iw: the value right-justified in w columns, or w asterisks when it needs more.
@@ -92,46 +120,14 @@ void CheckIntegerField(const ScriptedConsole& console, int width, std::int32_t v
           console.output());
 }
 
-// Fw.d: exactly w columns of blanks, a "-" only for a value that does not round to zero,
-// the integer digits (none for a zero integer part when d > 0, one 0 when d = 0), the point
-// and d decimals, within half a unit of the last decimal of the value; asterisks only for a
-// value that does not fit, NaN and infinities.
+// Fw.d: the field as the reference works it out.
 void CheckRealField(const ScriptedConsole& console, int width, int decimals, double value) {
   const std::size_t before = console.output().size();
   const std::string format = "(1X,F" + std::to_string(width) + "." + std::to_string(decimals) + ")";
   WriteFormatted(kConsoleUnit, format, kToMatchingParenthesis, {value});
-  const std::string_view screen = console.output();
-  const std::string_view field = RecordShown(console, before);
-  Require(field.size() == static_cast<std::size_t>(width), "an F field is w columns wide", screen);
-  if (AllAsterisks(field)) {
-    Require(!std::isfinite(value) || decimals >= width || ReferenceLength(value, decimals) >= width,
-            "an F field is asterisks only when the value does not fit", screen);
-    return;
-  }
-  Require(std::isfinite(value), "NaN and infinities are written as asterisks", screen);
-  Require(ReferenceLength(value, decimals) <= width, "a value that fits is not cut", screen);
-  std::string_view number = field.substr(std::min(field.find_first_not_of(' '), field.size()));
-  const bool minus = number.starts_with('-');
-  if (minus) number.remove_prefix(1);
-  const std::size_t point = number.find('.');
-  Require(point != std::string_view::npos &&
-              number.size() - point - 1 == static_cast<std::size_t>(decimals),
-          "an F field has its point and d decimals", screen);
-  const std::string_view integerPart = number.substr(0, point);
-  Require(number.find_first_not_of("0123456789.") == std::string_view::npos &&
-              number.find('.', point + 1) == std::string_view::npos,
-          "an F field holds only a sign, digits and one point", screen);
-  Require(decimals == 0 ? !integerPart.empty() && (integerPart == "0" || integerPart[0] != '0')
-                        : integerPart.empty() || integerPart[0] != '0',
-          "an F field has no leading zero, and one 0 for a zero integer part with no decimals",
-          screen);
-  const double written = std::strtod(std::string(field).c_str(), nullptr);
-  Require(minus == (std::signbit(value) && written != 0.0),
-          "a minus sign exactly when a negative value does not round to zero", screen);
-  const double tolerance =
-      0.5 * std::pow(10.0, -decimals) * (1.0 + 1e-9) + std::fabs(value) * 4e-16;
-  Require(std::fabs(written - value) <= tolerance,
-          "an F field is within half a unit of its last decimal", screen);
+  Require(RecordShown(console, before) == ReferenceRealField(value, width, decimals),
+          "an F field is the value rounded half up on its 18 digits, or asterisks",
+          console.output());
 }
 
 // Aw: w > L gives w - L blanks and the value, w < L the leftmost w characters, A without w
@@ -158,39 +154,42 @@ void CheckCharacterField(const ScriptedConsole& console, int width, const std::s
           console.output());
 }
 
-// A list-directed record: strings unchanged, integers in 13 columns, records of at most 80
-// columns; the text of the records read one after the other is the text of the items.
+// A list-directed write by the rules, as the screen shows it: records of at most 80 columns,
+// each opening with its blank (carriage control, not shown); a string copied unchanged and cut
+// at column 80, going on in a new record; an integer in 13 columns (a blank and the value
+// right-justified in 12), starting a new record when 12 or fewer columns are left.
 void CheckListRecords(const ScriptedConsole& console, FuzzedDataProvider& bytes) {
+  constexpr std::size_t kColumns = 80;
+  constexpr std::size_t kIntegerColumns = 13;
   std::vector<std::string> texts;
   texts.reserve(kMaxItems);  // the items point into the strings
   std::vector<ListItem> items;
-  std::string expected;
+  std::vector<std::string> records(1, " ");
   const std::size_t count = bytes.ConsumeIntegralInRange<std::size_t>(0, kMaxItems);
   for (std::size_t i = 0; i < count; ++i) {
     if (bytes.ConsumeBool()) {
       const auto value = bytes.ConsumeIntegral<std::int32_t>();
       items.emplace_back(value);
+      if (kColumns - records.back().size() < kIntegerColumns) records.emplace_back(" ");
       const std::string digits = std::to_string(value);
-      expected += std::string(13 - digits.size(), ' ') + digits;
+      records.back() += std::string(kIntegerColumns - digits.size(), ' ') + digits;
     } else {
       texts.push_back(ConsumeText(bytes));
       items.emplace_back(texts.back());
-      expected += texts.back();
+      for (char c : texts.back()) {
+        if (records.back().size() == kColumns) records.emplace_back(" ");
+        records.back() += c;
+      }
     }
+  }
+  std::string expected;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    expected += (i == 0 ? "" : "\r\n") + records[i].substr(1);
   }
   const std::size_t before = console.output().size();
   CallWithItems(items, [](std::initializer_list<ListItem> list) { WriteList(list); });
-  std::string_view shown = RecordShown(console, before);
-  std::string joined;
-  for (;;) {
-    const std::size_t end = std::min(shown.find("\r\n"), shown.size());
-    Require(end <= kListLineLimit, "a list-directed record is at most 80 columns",
-            console.output());
-    joined += shown.substr(0, end);
-    if (end == shown.size()) break;
-    shown.remove_prefix(end + 2);
-  }
-  Require(joined == expected, "list-directed records hold the items' text in order",
+  Require(RecordShown(console, before) == expected,
+          "list-directed records are cut at column 80, an integer moves on with 12 or fewer left",
           console.output());
 }
 
