@@ -1,9 +1,8 @@
 // Decimal digits of a double for fixed-point output.
 #include "recordio/decimal_rounding.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace dialgp {
 
@@ -12,13 +11,18 @@ FixedPointDigits RoundToDecimals(double magnitude, int decimals) {
   magnitude = std::fabs(magnitude);
   if (magnitude == 0.0) return result;
 
-  // "%.17e" gives 18 significant digits correctly rounded: d.ddddddddddddddddde+XX.
+  // Scientific notation with 17 decimals gives 18 significant digits correctly rounded from
+  // the double's exact value: d.ddddddddddddddddde+XX (or three exponent digits).
   char text[40];
-  std::snprintf(text, sizeof text, "%.17e", magnitude);
+  const char* const end =
+      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 17).ptr;
   std::array<char, 18> expansion{};
   expansion[0] = text[0];
   for (int i = 1; i < 18; ++i) expansion[static_cast<unsigned>(i)] = text[i + 1];
-  const int exponent = std::atoi(text + 20);
+  // text[19] is the 'e', text[20] the exponent's sign.
+  int exponent = 0;
+  for (const char* digit = text + 21; digit < end; ++digit) exponent = exponent * 10 + (*digit - '0');
+  if (text[20] == '-') exponent = -exponent;
 
   // Digits at 10^-decimals and above are kept.
   const int keep = exponent + decimals + 1;
