@@ -1,4 +1,5 @@
 // List-directed text records: prompts and messages written to the console without a format.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -16,9 +17,16 @@ constexpr std::size_t kIntegerColumns = 13;
 
 class ListRecord {
  public:
-  void Put(char c) {
-    if (length_ == kListRecordColumns) Write();
-    buffer_[length_++] = c;
+  // Copies the text; a text that runs past column 80 is cut there, the record written and
+  // the rest goes on in the next record.
+  void PutText(std::string_view text) {
+    while (!text.empty()) {
+      if (length_ == kListRecordColumns) Write();
+      const std::size_t count = std::min(text.size(), kListRecordColumns - length_);
+      std::memcpy(buffer_.data() + length_, text.data(), count);
+      length_ += count;
+      text.remove_prefix(count);
+    }
   }
   void PutInteger(std::int32_t value) {
     // A new record when 12 or fewer columns are left.
@@ -49,7 +57,7 @@ void WriteList(std::initializer_list<ListItem> items) {
     if (item.isInteger()) {
       record.PutInteger(item.integer());
     } else {
-      for (char c : item.text()) record.Put(c);
+      record.PutText(item.text());
     }
   }
   record.Write();
