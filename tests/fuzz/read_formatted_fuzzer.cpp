@@ -3,12 +3,15 @@
 // The input is the format text, a line end, then the records, one a line.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "recordio/io_error.h"
@@ -17,6 +20,7 @@
 #include "tests/fuzz/fuzz_run.h"
 #include "tests/fuzz/item_lists.h"
 #include "tests/fuzz/screen_invariants.h"
+#include "tests/recordio/report_code.h"
 
 namespace dialgp::fuzz {
 namespace {
@@ -27,6 +31,10 @@ constexpr std::string_view kFileName = "FUZZ.";
 // Lengths of the character variables, taken in turn: single letters as the program reads
 // them, short fields, and one longer than most fields.
 constexpr std::array<std::size_t, 5> kCharacterLengths{1, 3, 8, 2, 40};
+
+// The most characters an integer field collects, and the longest typed line.
+constexpr std::size_t kIntegerFieldCharacters = 36;
+constexpr std::size_t kConsoleLineLimit = 132;
 
 constexpr std::int32_t kIntegerBefore = -7777;
 constexpr double kRealBefore = -7777.5;
@@ -143,6 +151,95 @@ void RunRead(const ReadCase& readCase, std::string_view format, std::string_view
   variables.Check(records, run.output);
 }
 
+// The first typed line as the console cuts it.
+std::string_view FirstLine(std::string_view records) {
+  std::string_view line = records.substr(0, std::min(records.find('\n'), records.size()));
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return line;
+}
+
+struct FieldResult {
+  std::int32_t value = 0;
+  int errorCode = 0;  // 0: the read succeeded
+};
+
+// Iw on input by the rules: a blank typed in the line is a zero, a column past its end is
+// nothing; a zero before anything was collected is skipped; more than 36 collected characters
+// are an error, and what was collected must be an optional sign and decimal digits within the
+// 32-bit range.
+FieldResult ReferenceIntegerField(std::string_view line, std::size_t width) {
+  std::string collected;
+  for (std::size_t column = 0; column < std::min(width, line.size()); ++column) {
+    const char c = line[column] == ' ' ? '0' : line[column];
+    if (c == '0' && collected.empty()) continue;
+    if (collected.size() == kIntegerFieldCharacters) return {.value = 0, .errorCode = 1251};
+    collected += c;
+  }
+  if (collected.empty()) return {};
+  const bool negative = collected[0] == '-';
+  const std::size_t start = collected[0] == '+' || negative ? 1 : 0;
+  std::int64_t magnitude = 0;
+  const char* end = collected.data() + collected.size();
+  const auto parsed = std::from_chars(collected.data() + start, end, magnitude);
+  const std::int64_t value = negative ? -magnitude : magnitude;
+  if (start == collected.size() ||
+      collected.find_first_not_of("0123456789", start) != std::string::npos ||
+      parsed.ec != std::errc() || parsed.ptr != end ||
+      value < std::numeric_limits<std::int32_t>::min() ||
+      value > std::numeric_limits<std::int32_t>::max()) {
+    return {.value = 0, .errorCode = 1274};
+  }
+  return {.value = static_cast<std::int32_t>(value), .errorCode = 0};
+}
+
+// Aw into a variable of `length` characters: the w columns as typed, blanks past the end of
+// the line; the rightmost characters when w >= length, else the w characters and blanks.
+std::string ReferenceCharacterField(std::string_view line, std::size_t width, std::size_t length) {
+  std::string field;
+  for (std::size_t column = 0; column < width; ++column) {
+    field += column < line.size() ? line[column] : ' ';
+  }
+  if (width >= length) return field.substr(width - length);
+  return field + std::string(length - width, ' ');
+}
+
+// The first typed line read by one I field and by one A field, each against the reference.
+void CheckSingleFields(std::string_view records, std::size_t formatSize) {
+  const std::string_view line = FirstLine(records);
+  const std::size_t lineWidth = std::clamp<std::size_t>(line.size(), 1, 40);
+  testing::FakeFileSystem noFiles;
+  for (std::size_t width : {lineWidth, lineWidth + 3}) {
+    const std::string widthText = std::to_string(width);
+    std::int32_t value = kIntegerBefore;
+    FuzzRun run = RunFuzzed(
+        [&](const ScriptedConsole&) {
+          ReadFormatted(kConsoleUnit, "(I" + widthText + ")", kToMatchingParenthesis, {value});
+          StopProgram();
+        },
+        records, noFiles);
+    FieldResult expected = ReferenceIntegerField(line, width);
+    if (line.size() > kConsoleLineLimit) expected = {.value = 0, .errorCode = 1273};
+    if (records.empty()) expected = {.value = 0, .errorCode = 1298};  // no line to read
+    Require(testing::ReportedCode(run.output) == expected.errorCode &&
+                (expected.errorCode != 0 || value == expected.value),
+            "an I field reads as the rules say", run.output);
+
+    const std::size_t length = formatSize % 7 + 1;
+    std::string variable(length, kCharacterBefore);
+    run = RunFuzzed(
+        [&](const ScriptedConsole&) {
+          ReadFormatted(kConsoleUnit, "(A" + widthText + ")", kToMatchingParenthesis,
+                        {std::span<char>(variable)});
+          StopProgram();
+        },
+        records, noFiles);
+    if (!records.empty() && line.size() <= kConsoleLineLimit) {
+      Require(variable == ReferenceCharacterField(line, width, length),
+              "an A field reads as the rules say", run.output);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dialgp::fuzz
 
@@ -153,5 +250,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const ReadCase& readCase : kReadCases) {
     RunRead(readCase, input.format(), input.rest(), kinds);
   }
+  CheckSingleFields(input.rest(), input.format().size());
   return 0;
 }
