@@ -80,9 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view input(reinterpret_cast<const char*>(data), size);
   const bool hostile = input.starts_with(kHostileFilesMark);
   if (hostile) input.remove_prefix(1);
+  dialgp::testing::FakeFileSystem& files = hostile ? HostileFiles() : ShippedFiles();
+  const auto runProgram = [](const ScriptedConsole&) { dialgp::RunProgram(); };
   std::feclearexcept(FE_ALL_EXCEPT);
-  const FuzzRun run = RunFuzzed([](const ScriptedConsole&) { dialgp::RunProgram(); }, input,
-                                hostile ? HostileFiles() : ShippedFiles());
+  const FuzzRun run = RunFuzzed(runProgram, input, files);
   const int raised = std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
   const bool faulted = (raised & (FE_DIVBYZERO | FE_INVALID)) != 0 && (raised & FE_OVERFLOW) == 0;
   Require(!faulted || EndsWithFloatingPointReport(run.output),
@@ -90,5 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckRunEnd(run, CountInputLines(input));
   CheckLineStructure(run.output, kFormattedLineLimit);
   CheckNoNonNumberText(run.output);
+  // A run owes nothing to the one before it (the record facility's units and console state,
+  // the geodesic's retained ellipsoid terms): every fourth input runs again, after itself, and
+  // must show the same screen.
+  if (size % 4 == 0) {
+    Require(RunFuzzed(runProgram, input, files).output == run.output,
+            "a run shows the same screen whatever ran before it", run.output);
+  }
   return 0;
 }
