@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "recordio/format_cache.h"
 #include "recordio/platform.h"
 #include "recordio/record_io.h"
 
@@ -33,6 +34,7 @@ struct RecordFacility {
   ConsoleState console;
   std::vector<FileUnit> fileUnits;
   std::string record;  // the input record of the running read, reused to spare allocations
+  FormatCache formats;  // the parsed formats of the statements run so far
 };
 
 // The facility; connects the system platform first if no platform was connected.

@@ -1,4 +1,5 @@
-// The format walker: a lazy walk over a bounded format text with a small stack of groups.
+// The format walker: a lazy walk over the items of a parsed format with a small stack of
+// groups.
 #include "recordio/format_walker.h"
 
 #include <algorithm>
@@ -11,175 +12,90 @@ namespace {
 // no data) is reported instead of hanging the statement.
 constexpr std::uint32_t kMaxStepsPerStatement = 1u << 20;
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-constexpr char UpperCase(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 }  // namespace
+
+std::string_view BoundedFormatText(std::string_view format, std::size_t formatLength) {
+  return format.substr(0, std::min(formatLength, format.size()));
+}
 
 FormatWalker::FormatWalker(std::string_view format, std::size_t formatLength,
                            FormatActions& actions)
-    : text_(format.substr(0, std::min(formatLength, format.size()))), actions_(actions) {}
+    : owned_(ParseFormat(BoundedFormatText(format, formatLength))),
+      parsed_(owned_),
+      text_(BoundedFormatText(format, formatLength)),
+      actions_(actions) {}
 
-bool FormatWalker::AtEnd() { return offset_ >= text_.size(); }
+FormatWalker::FormatWalker(const ParsedFormat& parsed, std::string_view text,
+                           FormatActions& actions)
+    : parsed_(parsed), text_(text), actions_(actions) {}
 
-char FormatWalker::Peek() { return text_[offset_]; }
-
-void FormatWalker::SkipBlanks() {
-  while (!AtEnd() && Peek() == ' ') ++offset_;
-}
-
-bool FormatWalker::ParseNumber(int& number) {
-  SkipBlanks();
-  if (AtEnd() || !IsDigit(Peek())) return false;
-  number = 0;
-  while (!AtEnd() && IsDigit(Peek())) {
-    number = number * 10 + (Peek() - '0');
-    if (number > kMaxNumber) return false;
-    ++offset_;
-    SkipBlanks();
-  }
-  return true;
-}
-
-IoStatus FormatWalker::OpenGroup(std::size_t itemStart, int repeat) {
+IoStatus FormatWalker::OpenGroup(std::size_t item, int repeat) {
   if (depth_ >= kMaxNesting) return ErrorCode::FormatNestingTooDeep;
-  ++offset_;  // the "("
   // A group directly inside the outer parentheses is where the walk starts again, repeat
   // count included, when values remain at the final ")".
-  if (depth_ == 1) restartOffset_ = itemStart;
-  groups_[static_cast<std::size_t>(depth_)] = Group{.start = offset_, .remaining = repeat};
+  if (depth_ == 1) restartItem_ = item;
+  groups_[static_cast<std::size_t>(depth_)] = Group{.start = item + 1, .remaining = repeat};
   ++depth_;
   return {};
 }
 
-IoStatus FormatWalker::ParseDataEdit(char letter, int repeat, DataEdit& edit) {
-  edit = DataEdit{.descriptor = letter, .width = 0, .decimals = 0};
-  SkipBlanks();
-  if (letter == 'A') {
-    if (!AtEnd() && IsDigit(Peek())) {
-      if (!ParseNumber(edit.width) || edit.width == 0) return ErrorCode::FormatInvalid;
-    }
-  } else {
-    if (!ParseNumber(edit.width) || edit.width == 0) return ErrorCode::FormatInvalid;
-    if (letter == 'F') {
-      SkipBlanks();
-      if (AtEnd() || Peek() != '.') return ErrorCode::FormatInvalid;
-      ++offset_;
-      if (!ParseNumber(edit.decimals)) return ErrorCode::FormatInvalid;
-    }
+IoStatus FormatWalker::GiveLiteral(const FormatItem& literal) {
+  for (std::size_t i = 0; i < literal.pieceCount; ++i) {
+    const TextSpan& piece = parsed_.pieces[literal.firstPiece + i];
+    IoStatus status = actions_.Literal(text_.substr(piece.offset, piece.length));
+    if (!status.ok()) return status;
   }
-  pending_ = edit;
-  pendingRepeats_ = repeat - 1;
+  // No closing apostrophe within the length.
+  if (literal.unterminated) return ErrorCode::FormatInvalid;
   return {};
-}
-
-IoStatus FormatWalker::ParseLiteral() {
-  ++offset_;  // the opening apostrophe
-  std::size_t pieceStart = offset_;
-  for (;;) {
-    if (AtEnd()) return ErrorCode::FormatInvalid;  // no closing apostrophe within the length
-    if (Peek() != '\'') {
-      ++offset_;
-      continue;
-    }
-    if (offset_ + 1 < text_.size() && text_[offset_ + 1] == '\'') {
-      // Two apostrophes stand for one: the piece ends with one of them.
-      IoStatus status = actions_.Literal(text_.substr(pieceStart, offset_ + 1 - pieceStart));
-      if (!status.ok()) return status;
-      offset_ += 2;
-      pieceStart = offset_;
-      continue;
-    }
-    const std::string_view piece = text_.substr(pieceStart, offset_ - pieceStart);
-    ++offset_;  // the closing apostrophe
-    return actions_.Literal(piece);
-  }
-}
-
-IoStatus FormatWalker::ParseHollerith(int count) {
-  const auto length = static_cast<std::size_t>(count);
-  if (text_.size() - offset_ < length) return ErrorCode::FormatInvalid;
-  const std::string_view text = text_.substr(offset_, length);
-  offset_ += length;
-  return actions_.Literal(text);
 }
 
 IoStatus FormatWalker::WalkItem(DataEdit& edit, Step& step) {
   step = Step::Continue;
   if (++steps_ > kMaxStepsPerStatement) return ErrorCode::FormatInvalid;
-  if (!started_) {
-    started_ = true;
-    SkipBlanks();
-    if (AtEnd() || Peek() != '(') return ErrorCode::FormatInvalid;
-    ++offset_;
-    groups_[0] = Group{.start = offset_, .remaining = 1};
-    depth_ = 1;
-    restartOffset_ = offset_;
-    return {};
-  }
-  SkipBlanks();
-  if (AtEnd()) return ErrorCode::FormatInvalid;  // the text ends before its ")"
-  const std::size_t itemStart = offset_;
-  const char c = UpperCase(Peek());
-  switch (c) {
-    case ',':
-      ++offset_;
+  // The parse ends with the final ")" or an item that fails, so a walk never passes its end.
+  if (next_ >= parsed_.items.size()) return ErrorCode::FormatInvalid;
+  const std::size_t index = next_++;
+  const FormatItem& item = parsed_.items[index];
+  switch (item.kind) {
+    case FormatItem::Kind::Start:
+      groups_[0] = Group{.start = next_, .remaining = 1};
+      depth_ = 1;
+      restartItem_ = next_;
       return {};
-    case ')': {
-      ++offset_;
+    case FormatItem::Kind::Separator:
+      return {};
+    case FormatItem::Kind::CloseGroup: {
       if (depth_ == 1) {
         step = Step::End;
         return {};
       }
       Group& group = groups_[static_cast<std::size_t>(depth_ - 1)];
       if (--group.remaining > 0) {
-        offset_ = group.start;
+        next_ = group.start;
       } else {
         --depth_;
       }
       return {};
     }
-    case '(':
-      return OpenGroup(itemStart, 1);
-    case '\'':
-      return ParseLiteral();
-    case '/':
-      ++offset_;
+    case FormatItem::Kind::OpenGroup:
+      return OpenGroup(index, item.count);
+    case FormatItem::Kind::Literal:
+      return GiveLiteral(item);
+    case FormatItem::Kind::EndRecord:
       return actions_.EndRecord();
-    case 'I':
-    case 'F':
-    case 'A':
-      ++offset_;
+    case FormatItem::Kind::Data:
+      edit = item.edit;
+      pending_ = item.edit;
+      pendingRepeats_ = item.count - 1;
       step = Step::Data;
-      return ParseDataEdit(c, 1, edit);
-    default:
-      break;
+      return {};
+    case FormatItem::Kind::SkipColumns:
+      return actions_.SkipColumns(item.count);
+    case FormatItem::Kind::Invalid:
+      return item.error;
   }
-  if (!IsDigit(c)) return ErrorCode::FormatInvalid;  // X without its count, or no item
-  int count = 0;
-  if (!ParseNumber(count) || count == 0 || AtEnd()) return ErrorCode::FormatInvalid;
-  const char letter = UpperCase(Peek());
-  switch (letter) {
-    case '(':
-      return OpenGroup(itemStart, count);
-    case 'X':
-      ++offset_;
-      return actions_.SkipColumns(count);
-    case 'H':
-      ++offset_;
-      return ParseHollerith(count);
-    case 'I':
-    case 'F':
-    case 'A':
-      ++offset_;
-      step = Step::Data;
-      return ParseDataEdit(letter, count, edit);
-    default:
-      return ErrorCode::FormatInvalid;
-  }
+  return ErrorCode::FormatInvalid;
 }
 
 IoStatus FormatWalker::NextDataEdit(DataEdit& edit) {
@@ -202,7 +118,7 @@ IoStatus FormatWalker::NextDataEdit(DataEdit& edit) {
       if (!dataSinceStart_) return ErrorCode::FormatInvalid;
       status = actions_.EndRecord();
       if (!status.ok()) return status;
-      offset_ = restartOffset_;
+      next_ = restartItem_;
       depth_ = 1;
       dataSinceStart_ = false;
     }

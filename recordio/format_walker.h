@@ -1,5 +1,5 @@
-// The format walker: interprets a format text lazily, item by item, carrying out the items
-// that take no data (literals, X, /) on the way to the next data item (I, F, A).
+// The format walker: interprets a format lazily, item by item, carrying out the items that
+// take no data (literals, X, /) on the way to the next data item (I, F, A).
 #pragma once
 
 #include <array>
@@ -8,15 +8,9 @@
 #include <string_view>
 
 #include "recordio/io_status.h"
+#include "recordio/parsed_format.h"
 
 namespace dialgp {
-
-// A data item of a format: Iw, Fw.d, A or Aw.
-struct DataEdit {
-  char descriptor = 'I';  // 'I', 'F' or 'A' (upper case whatever the text's case)
-  int width = 0;          // columns; 0 for A without w (the variable's length)
-  int decimals = 0;       // d of Fw.d
-};
 
 // What the items without data do to the record of the statement.
 class FormatActions {
@@ -32,16 +26,25 @@ class FormatActions {
   ~FormatActions() = default;
 };
 
+// The characters of `format` that a statement interprets: the first formatLength of them, or
+// all of it (up to its matching parenthesis) with kToMatchingParenthesis.
+std::string_view BoundedFormatText(std::string_view format, std::size_t formatLength);
+
 class FormatWalker {
  public:
   // Groups nest at most this deep, the outer parentheses counting as one.
   static constexpr int kMaxNesting = 8;
   // Largest repeat count, width or decimal count accepted.
-  static constexpr int kMaxNumber = 32767;
+  static constexpr int kMaxNumber = kMaxFormatNumber;
 
   // Interprets the first formatLength characters of format (all of it, up to its matching
   // parenthesis, with kToMatchingParenthesis); never reads beyond them.
   FormatWalker(std::string_view format, std::size_t formatLength, FormatActions& actions);
+  // Walks `parsed`, the parse of `text` (which the walker's literals are cut from); both must
+  // outlive the walker.
+  FormatWalker(const ParsedFormat& parsed, std::string_view text, FormatActions& actions);
+  FormatWalker(const FormatWalker&) = delete;
+  FormatWalker& operator=(const FormatWalker&) = delete;
 
   // Carries out the items before the next data item and returns it in `edit`. At the final
   // ")" the record ends and the walk starts again at the last group that opened directly
@@ -53,32 +56,25 @@ class FormatWalker {
 
  private:
   struct Group {
-    std::size_t start = 0;  // offset just after its "("
+    std::size_t start = 0;  // the item just after its "("
     int remaining = 1;      // passes left, this one included
   };
   enum class Step { Data, Continue, End };
 
   // Walks one item. Data: `edit` holds a data item. End: the final ")" was reached.
   IoStatus WalkItem(DataEdit& edit, Step& step);
-  IoStatus ParseDataEdit(char letter, int repeat, DataEdit& edit);
-  IoStatus ParseLiteral();
-  IoStatus ParseHollerith(int count);
-  IoStatus OpenGroup(std::size_t itemStart, int repeat);
-  void SkipBlanks();
-  bool AtEnd();
-  char Peek();
-  // Reads a whole number (blanks between digits are skipped); false if none or too large.
-  bool ParseNumber(int& number);
+  IoStatus OpenGroup(std::size_t item, int repeat);
+  IoStatus GiveLiteral(const FormatItem& literal);
 
+  ParsedFormat owned_;  // the parse, when the walker made it itself
+  const ParsedFormat& parsed_;
   std::string_view text_;
   FormatActions& actions_;
-  std::size_t offset_ = 0;
-  bool started_ = false;
+  std::size_t next_ = 0;  // the item walked next
   std::array<Group, kMaxNesting> groups_{};
-  int depth_ = 0;                  // groups open, the outer parentheses included
-  std::size_t restartOffset_ = 0;  // where the walk starts again at the final ")"
-  int restartDepth_ = 1;
-  DataEdit pending_;  // a data item with a repeat count still to give
+  int depth_ = 0;                // groups open, the outer parentheses included
+  std::size_t restartItem_ = 0;  // where the walk starts again at the final ")"
+  DataEdit pending_;             // a data item with a repeat count still to give
   int pendingRepeats_ = 0;
   bool dataSinceStart_ = false;  // a data item was given since the walk (re)started
   std::uint32_t steps_ = 0;      // items walked, bounded so a looping format cannot hang

@@ -7,6 +7,7 @@
 #include "recordio/console.h"
 #include "recordio/edit_input.h"
 #include "recordio/edit_output.h"
+#include "recordio/facility.h"
 #include "recordio/format_walker.h"
 #include "recordio/record_io.h"
 #include "recordio/statement_error.h"
@@ -103,7 +104,8 @@ class ReadStatement final : public FormatActions {
     if (!status.ok()) return status;
     status = ReadRecord();
     if (!status.ok()) return status;
-    FormatWalker walker(format, formatLength, *this);
+    const std::string_view text = BoundedFormatText(format, formatLength);
+    FormatWalker walker(Facility().formats.Find(text), text, *this);
     return EditItems(walker, items, [this](const DataEdit& edit, const InputItem& item) {
       return Edit(edit, item);
     });
@@ -154,7 +156,8 @@ class WriteStatement final : public FormatActions {
     if (!status.ok()) return status;
     // File units are connected for reading only.
     if (!unit_.isConsole()) return ErrorCode::OperationNotForUnit;
-    FormatWalker walker(format, formatLength, *this);
+    const std::string_view text = BoundedFormatText(format, formatLength);
+    FormatWalker walker(Facility().formats.Find(text), text, *this);
     status = EditItems(walker, items, [this](const DataEdit& edit, const OutputItem& item) {
       return Edit(edit, item);
     });
