@@ -98,9 +98,7 @@ class StdioConsole final : public ConsoleDevice {
   StdioConsole()
       : input_(STDIN_FILENO),
         inputIsTerminal_(isatty(STDIN_FILENO) == 1),
-        inputIsFile_(IsRegularFile(STDIN_FILENO)) {
-    output_.reserve(kFlushThreshold + 4096);
-  }
+        inputIsFile_(IsRegularFile(STDIN_FILENO)) {}
   ~StdioConsole() override { Flush(); }
 
   bool ReadLine(std::string& line) override {
@@ -118,21 +116,30 @@ class StdioConsole final : public ConsoleDevice {
   }
 
   void Write(std::string_view bytes) override {
-    output_.append(bytes);
-    if (output_.size() >= kFlushThreshold) Flush();
+    if (bytes.size() > output_.size() - used_) {
+      Flush();
+      if (bytes.size() > output_.size()) {
+        WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+        return;
+      }
+    }
+    std::memcpy(output_.data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
   }
 
   void Flush() override {
-    WriteAll(STDOUT_FILENO, output_.data(), output_.size());
-    output_.clear();
+    WriteAll(STDOUT_FILENO, output_.data(), used_);
+    used_ = 0;
   }
 
  private:
-  static constexpr std::size_t kFlushThreshold = 1u << 16;
+  // Screen bytes are written in blocks of this size (or at a flush).
+  static constexpr std::size_t kOutputBlock = 1u << 16;
   LineReader input_;
   bool inputIsTerminal_;
   bool inputIsFile_;
-  std::string output_;
+  std::vector<char> output_ = std::vector<char>(kOutputBlock);
+  std::size_t used_ = 0;  // bytes of output_ not yet written
 };
 
 class DirectoryTextFile final : public TextFileSource {
