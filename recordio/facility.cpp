@@ -6,21 +6,19 @@
 namespace dialgp {
 namespace {
 
-RecordFacility& FacilityState() {
-  static RecordFacility facility;
-  return facility;
-}
+// Constant-initialised, so it is ready before any statement of any static initialiser and
+// costs no guard on each statement.
+constinit RecordFacility facilityState;
 
 }  // namespace
 
 RecordFacility& Facility() {
-  RecordFacility& facility = FacilityState();
-  if (facility.platform.console == nullptr) ConnectPlatform(SystemPlatform());
-  return facility;
+  if (facilityState.platform.console == nullptr) ConnectPlatform(SystemPlatform());
+  return facilityState;
 }
 
 void ConnectPlatform(const Platform& platform) {
-  RecordFacility& facility = FacilityState();
+  RecordFacility& facility = facilityState;
   facility.platform = platform;
   facility.console = ConsoleState{};
   facility.fileUnits.clear();

@@ -28,7 +28,11 @@ class FormatCache {
     ParsedFormat parsed;
   };
 
+  // Whether `entry` holds the parse of `text`.
+  static bool Holds(const Entry& entry, std::string_view text);
+
   std::vector<Entry> entries_;
+  std::size_t lastFound_ = 0;     // a statement mostly runs under the format found last
   std::size_t nextReplaced_ = 0;  // the entry that gives way when the cache is full
 };
 
