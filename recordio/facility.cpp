@@ -6,9 +6,9 @@
 namespace dialgp {
 namespace {
 
-// Constant-initialised, so it is ready before any statement of any static initialiser and
-// costs no guard on each statement.
-constinit RecordFacility facilityState;
+// At namespace scope rather than in a function, so a statement pays no guard to reach it. No
+// statement runs during static initialisation.
+RecordFacility facilityState;
 
 }  // namespace
 
