@@ -25,6 +25,11 @@ struct FixedPointDigits {
 // decimal value is correctly rounded to 18 significant digits, then that expansion is rounded
 // half up (away from zero) at the last decimal kept. 1000.005, whose double lies just below,
 // has the expansion 1000.00500000000000 and rounds to 1000.01.
+// Values whose rounded digits are proved equal are worked out in integer arithmetic; the
+// rest go through the 18-digit expansion.
 FixedPointDigits RoundToDecimals(double magnitude, int decimals);
+
+// The same rounding, always through the 18-digit expansion.
+FixedPointDigits RoundToDecimalsByExpansion(double magnitude, int decimals);
 
 }  // namespace dialgp

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iomanip>
 #include <limits>
 #include <random>
 #include <string>
@@ -77,6 +78,74 @@ TEST(DecimalRounding, ExpansionEqualsTheCorrectlyRoundedReference) {
     if (Expansion(rounded) != expected && ++mismatches <= 10) {
       ADD_FAILURE() << "value " << value << ": " << Expansion(rounded) << " instead of "
                     << expected;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+// The printed digits of a rounding: whether it is zero, the digits before the point and every
+// digit from 10^20 down to the last decimal.
+std::string Printed(const FixedPointDigits& rounded, int decimals) {
+  std::string text = rounded.isZero ? "zero " : "";
+  text += std::to_string(rounded.IntegerDigits()) + " ";
+  for (int position = 20; position >= -decimals; --position) text += rounded.DigitAt(position);
+  return text;
+}
+
+// The integer route must give the digits of the expansion route for every value, ties after
+// 18 digits (1000.005) and values just beside them included.
+TEST(DecimalRounding, IntegerRouteGivesTheDigitsOfTheExpansion) {
+  std::vector<double> values = {1000.005, 2.675, 0.125, 99.995, 999.995, 0.005, 0.0049999,
+                                4503599627370496.0, 1e15, 1e15 - 1, 9.5, 0.5, 1e-20};
+  std::mt19937_64 random(20261222);
+  // Half-way points at every decimal count the program uses and beyond, with their
+  // neighbours one and two units in the last place away.
+  for (int decimals = 0; decimals <= 7; ++decimals) {
+    const double scale = std::pow(10.0, decimals);
+    std::uniform_int_distribution<std::int64_t> units(0, 100000000);
+    for (int i = 0; i < 4000; ++i) {
+      double tie = (static_cast<double>(units(random)) + 0.5) / scale;
+      for (int step = 0; step < 2; ++step) {
+        values.push_back(tie);
+        values.push_back(std::nextafter(tie, 0.0));
+        values.push_back(std::nextafter(tie, 1e300));
+        tie = std::nextafter(std::nextafter(tie, 1e300), 1e300);
+      }
+    }
+  }
+  // Beside powers of ten and the largest values that still fit narrow fields (99.995 in F5.2).
+  for (int power = -20; power <= 20; ++power) {
+    for (const double base : {std::pow(10.0, power), std::pow(10.0, power) * 0.99995}) {
+      double below = base;
+      double above = base;
+      for (int step = 0; step < 50; ++step) {
+        values.push_back(below);
+        values.push_back(above);
+        below = std::nextafter(below, 0.0);
+        above = std::nextafter(above, 1e300);
+      }
+    }
+  }
+  // Values of every size, and readings and seconds as the program prints them.
+  for (int i = 0; i < 50000; ++i) values.push_back(FromBits(random() >> 1));
+  std::uniform_real_distribution<double> exponents(-22.0, 17.0);
+  for (int i = 0; i < 50000; ++i) values.push_back(std::pow(10.0, exponents(random)));
+  std::uniform_real_distribution<double> readings(0.0, 99999.0);
+  for (int i = 0; i < 50000; ++i) values.push_back(readings(random));
+
+  int mismatches = 0;
+  for (const double value : values) {
+    if (!std::isfinite(value)) continue;
+    for (const double signedValue : {value, -value}) {
+      for (const int decimals : {0, 1, 2, 3, 7, 19}) {
+        const std::string expected =
+            Printed(RoundToDecimalsByExpansion(signedValue, decimals), decimals);
+        const std::string actual = Printed(RoundToDecimals(signedValue, decimals), decimals);
+        if (actual != expected && ++mismatches <= 10) {
+          ADD_FAILURE() << std::setprecision(17) << "value " << signedValue << " to "
+                        << decimals << " decimals: " << actual << " instead of " << expected;
+        }
+      }
     }
   }
   EXPECT_EQ(mismatches, 0);
