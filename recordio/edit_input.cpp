@@ -4,7 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <string_view>
 #include <system_error>
 
 namespace dialgp {
@@ -26,6 +28,28 @@ bool NextNumericColumn(InputRecord& record, char& c) {
 
 // Saturates so that an absurd exponent stays an absurd, but defined, number.
 constexpr int kExponentSaturation = 99999;
+
+// The powers of ten that a double holds exactly.
+constexpr std::array<double, 23> kExactPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+};
+static_assert(kExactPowersOfTen.size() == 23);
+
+// digits * 10^scale in one multiplication or division, which is then the correctly rounded
+// value itself: both operands are exact when the digits make an integer below 2^53 and
+// |scale| <= 22. False for the other cases, which need a full decimal conversion.
+bool ScaleExactly(std::string_view digits, int scale, double& magnitude) {
+  constexpr std::uint64_t kExactIntegerLimit = std::uint64_t{1} << 53;
+  if (digits.size() > 15 || scale < -22 || scale > 22) return false;
+  std::uint64_t mantissa = 0;
+  for (const char c : digits) mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+  static_assert(999'999'999'999'999u < kExactIntegerLimit);  // 15 digits
+  const auto exact = static_cast<double>(mantissa);
+  const double power = kExactPowersOfTen[static_cast<std::size_t>(scale < 0 ? -scale : scale)];
+  magnitude = scale < 0 ? exact / power : exact * power;
+  return true;
+}
 
 }  // namespace
 
@@ -147,6 +171,13 @@ IoStatus EditRealInput(InputRecord& record, int width, int decimals, double& val
     value = negative ? -0.0 : 0.0;
     return {};
   }
+  const std::string_view significant(digits.data() + first,
+                                     static_cast<std::size_t>(digitCount - first));
+  double magnitude = 0.0;
+  if (ScaleExactly(significant, scale, magnitude)) {
+    value = negative ? -magnitude : magnitude;
+    return {};
+  }
   // Written out as "digits" "e" scale and converted with one correct rounding: an implied
   // decimal point shifts the decimal exponent instead of dividing the double.
   std::array<char, kRealFieldLimit + 16> text{};
@@ -154,7 +185,6 @@ IoStatus EditRealInput(InputRecord& record, int width, int decimals, double& val
   for (int i = first; i < digitCount; ++i) text[length++] = digits[static_cast<std::size_t>(i)];
   text[length++] = 'e';
   const auto written = std::to_chars(text.data() + length, text.data() + text.size(), scale);
-  double magnitude = 0.0;
   const auto parsed = std::from_chars(text.data(), written.ptr, magnitude);
   if (parsed.ec == std::errc::result_out_of_range) {
     // Below the smallest double the value is zero; beyond the largest it is no real.

@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iomanip>
 #include <limits>
+#include <random>
 #include <string>
 
+#include "recordio/edit_input.h"
+#include "recordio/input_record.h"
 #include "recordio/record_io.h"
 #include "tests/recordio/report_code.h"
 #include "tests/support/fake_platform.h"
@@ -319,6 +324,44 @@ TEST(FieldInput, ArbitraryLinesConvertOrTakeTheBranch) {
   EXPECT_EQ(done + errors, kLines);
   EXPECT_GT(done, 0);
   EXPECT_GT(errors, 0);
+}
+
+// Real fields of digits, a point or none, and an exponent or none, under several implied
+// decimal counts: each must give the correctly rounded double of the text it stands for,
+// short mantissas with small powers of ten (worked out in one exact step) and long ones alike.
+TEST(FieldInput, RealFieldsAreCorrectlyRounded) {
+  std::mt19937_64 random(20261222);
+  auto below = [&random](std::uint64_t limit) { return random() % limit; };
+  int mismatches = 0;
+  for (int i = 0; i < 200000; ++i) {
+    std::string mantissa;
+    const std::uint64_t digitCount = 1 + below(i % 4 == 0 ? 24 : 16);
+    for (std::uint64_t d = 0; d < digitCount; ++d) mantissa += static_cast<char>('0' + below(10));
+    const bool pointTyped = below(2) == 0;
+    if (pointTyped) mantissa.insert(below(mantissa.size() + 1), 1, '.');
+    const bool exponentTyped = below(3) == 0;
+    const int exponent = exponentTyped ? static_cast<int>(below(61)) - 30 : 0;
+    const int decimals = static_cast<int>(below(8));
+    const std::string sign = below(4) == 0 ? "-" : "";
+    const std::string field =
+        sign + mantissa + (exponentTyped ? "E" + std::to_string(exponent) : std::string());
+    // The same number as a text for the library's correctly rounded conversion.
+    const std::string reference =
+        sign + mantissa + "e" + std::to_string(exponent - (pointTyped ? 0 : decimals));
+    double expected = 0.0;
+    std::from_chars(reference.data(), reference.data() + reference.size(), expected);
+
+    InputRecord record;
+    record.Start(field);
+    double value = 1.0;
+    const IoStatus status =
+        EditRealInput(record, static_cast<int>(field.size()), decimals, value);
+    if ((!status.ok() || value != expected) && ++mismatches <= 10) {
+      ADD_FAILURE() << "F" << field.size() << "." << decimals << " of " << field << ": "
+                    << std::setprecision(17) << value << " instead of " << expected;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace
