@@ -227,6 +227,15 @@ TEST(FieldInput, ErrorBranchKeepsEarlierValues) {
   EXPECT_EQ(values, (std::array<std::int32_t, 3>{1, -1, -1}));
 }
 
+// A typed line of `length` characters, 7 and then letters. Built in place: GCC 12 warns
+// falsely (-Wrestrict) about "text" + std::string.
+std::string TypedLine(std::size_t length) {
+  std::string line(length, 'x');
+  line[0] = '7';
+  line += '\n';
+  return line;
+}
+
 // A typed line of 132 characters is a record; one more is a data-format error.
 TEST(FieldInput, ConsoleLineLimit) {
   for (const std::size_t length : {std::size_t{132}, std::size_t{133}, std::size_t{100000}}) {
@@ -238,7 +247,7 @@ TEST(FieldInput, ConsoleLineLimit) {
           outcome =
               ReadFormatted(kConsoleUnit, "(I1)", kToMatchingParenthesis, {value}, kErrorBranch);
         },
-        "7" + std::string(length - 1, 'x') + "\n");
+        TypedLine(length));
     EXPECT_EQ(outcome, length <= 132 ? IoOutcome::Done : IoOutcome::Error);
     EXPECT_EQ(value, length <= 132 ? 7 : -1);
   }
@@ -343,11 +352,16 @@ TEST(FieldInput, RealFieldsAreCorrectlyRounded) {
     const int exponent = exponentTyped ? static_cast<int>(below(61)) - 30 : 0;
     const int decimals = static_cast<int>(below(8));
     const std::string sign = below(4) == 0 ? "-" : "";
-    const std::string field =
-        sign + mantissa + (exponentTyped ? "E" + std::to_string(exponent) : std::string());
+    // Built with += only: GCC 12 warns falsely (-Wrestrict) about "text" + std::string.
+    std::string field = sign + mantissa;
+    if (exponentTyped) {
+      field += 'E';
+      field += std::to_string(exponent);
+    }
     // The same number as a text for the library's correctly rounded conversion.
-    const std::string reference =
-        sign + mantissa + "e" + std::to_string(exponent - (pointTyped ? 0 : decimals));
+    std::string reference = sign + mantissa;
+    reference += 'e';
+    reference += std::to_string(exponent - (pointTyped ? 0 : decimals));
     double expected = 0.0;
     std::from_chars(reference.data(), reference.data() + reference.size(), expected);
 

@@ -42,7 +42,11 @@ class TracingActions final : public FormatActions {
     Separate();
     trace += edit.descriptor;
     if (edit.width != 0) trace += std::to_string(edit.width);
-    if (edit.descriptor == 'F') trace += "." + std::to_string(edit.decimals);
+    if (edit.descriptor == 'F') {
+      // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "." + std::string.
+      trace += '.';
+      trace += std::to_string(edit.decimals);
+    }
     lastWasLiteral_ = false;
   }
 
