@@ -2,6 +2,7 @@
 // every statement that uses it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -28,11 +29,17 @@ class FormatCache {
     ParsedFormat parsed;
   };
 
+  // Slots that remember where the entry of a text was last found, chosen by the text's
+  // address and length, so that a statement mostly finds its format without a scan.
+  static constexpr std::size_t kSlots = 64;
+  static_assert((kSlots & (kSlots - 1)) == 0, "a power of two, so a slot is a mask away");
+
   // Whether `entry` holds the parse of `text`.
   static bool Holds(const Entry& entry, std::string_view text);
+  static std::size_t SlotOf(std::string_view text);
 
   std::vector<Entry> entries_;
-  std::size_t lastFound_ = 0;     // a statement mostly runs under the format found last
+  std::array<std::size_t, kSlots> slots_{};  // entry indices; a stale one is checked and missed
   std::size_t nextReplaced_ = 0;  // the entry that gives way when the cache is full
 };
 
