@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,17 +30,25 @@ class FormatCache {
     ParsedFormat parsed;
   };
 
-  // Slots that remember where the entry of a text was last found, chosen by the text's
-  // address and length, so that a statement mostly finds its format without a scan.
-  static constexpr std::size_t kSlots = 64;
+  // An open-addressed table of entry numbers keyed by a text's address and length, so that a
+  // statement finds its format after a probe or two, without a scan. Twice as many slots as
+  // entries keep the runs of probes short and always leave an empty slot to end them.
+  static constexpr std::size_t kSlots = 2 * kCapacity;
   static_assert((kSlots & (kSlots - 1)) == 0, "a power of two, so a slot is a mask away");
+  static constexpr std::uint8_t kEmptySlot = 0;  // a full slot holds its entry's index + 1
+  static_assert(kCapacity < 255, "an entry number fits in a slot");
 
   // Whether `entry` holds the parse of `text`.
   static bool Holds(const Entry& entry, std::string_view text);
-  static std::size_t SlotOf(std::string_view text);
+  // The first slot probed for a text at `address` of `size` characters.
+  static std::size_t SlotOf(const char* address, std::size_t size);
+  // The empty slot where the probes for a text at `address` of `size` characters end.
+  std::size_t EmptySlotFor(const char* address, std::size_t size) const;
+  // Enters every entry in the slots again after one was replaced.
+  void RebuildSlots();
 
   std::vector<Entry> entries_;
-  std::array<std::size_t, kSlots> slots_{};  // entry indices; a stale one is checked and missed
+  std::array<std::uint8_t, kSlots> slots_{};
   std::size_t nextReplaced_ = 0;  // the entry that gives way when the cache is full
 };
 

@@ -23,6 +23,29 @@ class LineReader {
   explicit LineReader(int descriptor) : descriptor_(descriptor) {}
 
   bool ReadLine(std::string& line) {
+    // Mostly the whole line lies in the block: one copy, its CR left out.
+    const char* begin = buffer_.data() + start_;
+    const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', end_ - start_));
+    if (newline != nullptr) {
+      const auto length = static_cast<std::size_t>(newline - begin);
+      start_ += length + 1;
+      const bool endsWithReturn = length > 0 && begin[length - 1] == '\r';
+      line.assign(begin, endsWithReturn ? length - 1 : length);
+      return true;
+    }
+    return ReadLineAcrossBlocks(line);
+  }
+
+  // Starts again at the first byte (files only).
+  void Restart() {
+    start_ = end_ = 0;
+    endOfInput_ = false;
+    lseek(descriptor_, 0, SEEK_SET);
+  }
+
+ private:
+  // A line that runs past the bytes of the block: gathered block by block.
+  bool ReadLineAcrossBlocks(std::string& line) {
     line.clear();
     bool tookBytes = false;  // a last line without its end still counts
     for (;;) {
@@ -48,14 +71,6 @@ class LineReader {
     }
   }
 
-  // Starts again at the first byte (files only).
-  void Restart() {
-    start_ = end_ = 0;
-    endOfInput_ = false;
-    lseek(descriptor_, 0, SEEK_SET);
-  }
-
- private:
   // Reads the next block; false at the end of input or on a read error.
   bool Fill() {
     for (;;) {
@@ -108,10 +123,7 @@ class StdioConsole final : public ConsoleDevice {
     if (!input_.ReadLine(line)) return false;
     // A terminal echoes the typed line and its end; redirected input is echoed here so that
     // the output holds the bytes the screen would show.
-    if (!inputIsTerminal_) {
-      Write(line);
-      Write("\r\n");
-    }
+    if (!inputIsTerminal_) WriteEcho(line);
     return true;
   }
 
@@ -123,8 +135,7 @@ class StdioConsole final : public ConsoleDevice {
         return;
       }
     }
-    std::memcpy(output_.data() + used_, bytes.data(), bytes.size());
-    used_ += bytes.size();
+    Copy(bytes);
   }
 
   void Flush() override {
@@ -135,6 +146,24 @@ class StdioConsole final : public ConsoleDevice {
  private:
   // Screen bytes are written in blocks of this size (or at a flush).
   static constexpr std::size_t kOutputBlock = 1u << 16;
+
+  // The line read and its end, with one check for room in the block.
+  void WriteEcho(std::string_view line) {
+    constexpr std::string_view kLineEnd = "\r\n";
+    if (line.size() + kLineEnd.size() > output_.size() - used_) {
+      Write(line);
+      Write(kLineEnd);
+      return;
+    }
+    Copy(line);
+    Copy(kLineEnd);
+  }
+  // Appends bytes that fit in the block.
+  void Copy(std::string_view bytes) {
+    std::memcpy(output_.data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
+
   LineReader input_;
   bool inputIsTerminal_;
   bool inputIsFile_;

@@ -143,6 +143,30 @@ TEST_F(SystemPlatformTest, RedirectedInputIsCutIntoLinesAndEchoed) {
   }
 }
 
+// Lines whose end falls on the edge of a block of input: the line gathered from both blocks,
+// a CR before the LF dropped even when the two lie in different blocks.
+TEST_F(SystemPlatformTest, LinesAcrossTheEdgeOfAnInputBlockAreReadWhole) {
+  constexpr std::size_t kInputBlock = 16384;  // the bytes taken from the input at a time
+  constexpr std::string_view kFiller = "ab\r\n";
+  for (std::size_t emptyLines = 0; emptyLines < kFiller.size(); ++emptyLines) {
+    SCOPED_TRACE(emptyLines);
+    // The last line "12\r\n" starts 4 - emptyLines bytes before the edge.
+    std::string input(emptyLines, '\n');
+    std::string expected;
+    for (std::size_t i = 0; i < emptyLines; ++i) expected += "\r\n[   ]\r\n";
+    while (input.size() + kFiller.size() <= kInputBlock - kFiller.size() + emptyLines) {
+      input += kFiller;
+      expected += "ab\r\n[ab ]\r\n";
+    }
+    input += "12\r\n";
+    expected += "12\r\n[12 ]\r\n" + std::string(kEndOfInputReport);
+    ASSERT_EQ(input.size(), kInputBlock + emptyLines);
+    const ChildRun run = RunOnSystemPlatform(EchoLines, input, Input::File, directory_);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.output, expected);
+  }
+}
+
 // A line far beyond the console's 132 characters is read whole and rejected; the next line
 // is read normally.
 TEST_F(SystemPlatformTest, VeryLongLinesAreRejectedWhole) {
