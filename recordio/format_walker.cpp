@@ -21,7 +21,7 @@ std::string_view BoundedFormatText(std::string_view format, std::size_t formatLe
 FormatWalker::FormatWalker(std::string_view format, std::size_t formatLength,
                            FormatActions& actions)
     : owned_(ParseFormat(BoundedFormatText(format, formatLength))),
-      parsed_(owned_),
+      parsed_(*owned_),
       text_(BoundedFormatText(format, formatLength)),
       actions_(actions) {}
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "recordio/io_status.h"
@@ -56,8 +57,8 @@ class FormatWalker {
 
  private:
   struct Group {
-    std::size_t start = 0;  // the item just after its "("
-    int remaining = 1;      // passes left, this one included
+    std::size_t start;  // the item just after its "("
+    int remaining;      // passes left, this one included
   };
   enum class Step { Data, Continue, End };
 
@@ -66,12 +67,14 @@ class FormatWalker {
   IoStatus OpenGroup(std::size_t item, int repeat);
   IoStatus GiveLiteral(const FormatItem& literal);
 
-  ParsedFormat owned_;  // the parse, when the walker made it itself
+  // The parse, when the walker made it itself: empty, and so cheap to set up, when a
+  // statement walks a cached parse.
+  std::optional<ParsedFormat> owned_;
   const ParsedFormat& parsed_;
   std::string_view text_;
   FormatActions& actions_;
   std::size_t next_ = 0;  // the item walked next
-  std::array<Group, kMaxNesting> groups_{};
+  std::array<Group, kMaxNesting> groups_;  // set as each group opens, so left unset here
   int depth_ = 0;                // groups open, the outer parentheses included
   std::size_t restartItem_ = 0;  // where the walk starts again at the final ")"
   DataEdit pending_;             // a data item with a repeat count still to give
