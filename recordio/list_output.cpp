@@ -17,6 +17,8 @@ constexpr std::size_t kIntegerColumns = 13;
 
 class ListRecord {
  public:
+  ListRecord() { buffer_[0] = ' '; }
+
   // Copies the text; a text that runs past column 80 is cut there, the record written and
   // the rest goes on in the next record.
   void PutText(std::string_view text) {
@@ -45,7 +47,8 @@ class ListRecord {
   }
 
  private:
-  std::array<char, kListRecordColumns> buffer_{' '};
+  // Only the columns before length_ are ever read, so the rest is left unset.
+  std::array<char, kListRecordColumns> buffer_;
   std::size_t length_ = 1;
 };
 

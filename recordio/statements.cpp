@@ -47,7 +47,7 @@ class StatementUnit {
  private:
   UnitNumber number_;
   FileUnit* file_ = nullptr;
-  std::array<char, 12> numberText_{};
+  std::array<char, 12> numberText_;  // set by name() when a report needs it
 };
 
 // The one policy: an armed branch comes back as the outcome; anything else ends the run with
