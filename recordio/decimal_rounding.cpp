@@ -40,6 +40,12 @@ static_assert(kPowersOfTen.size() == 20);
 // fewer than 18 digits, so the 18-digit expansion never decides the last digit kept alone.
 constexpr std::uint64_t kIntegerLimit = kPowersOfTen[15];
 
+// 2^exponent for an exponent of a normal double (-1022 to 1023), built from its bits.
+constexpr double PowerOfTwo(int exponent) {
+  return std::bit_cast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52);
+}
+static_assert(PowerOfTwo(-3) == 0.125 && PowerOfTwo(0) == 1.0 && PowerOfTwo(10) == 1024.0);
+
 // The digits of `units` units of 10^-decimals.
 FixedPointDigits DigitsOfUnits(std::uint64_t units, int decimals) {
   FixedPointDigits result;
@@ -95,7 +101,9 @@ bool RoundByIntegers(double magnitude, int decimals, FixedPointDigits& result) {
   // |f - 1/2| = distance / 2^(shift + 1). Both sides in doubles: each is within a relative
   // 2^-52 of its exact value, so a margin of 2 proves the exact comparison.
   const Uint128 distance = roundUp ? twiceRemainder - one : one - twiceRemainder;
-  const double halfDistance = std::ldexp(static_cast<double>(distance), -(shift + 1));
+  // A product with a power of two from 2^-120 to 2^-2, exact: the double of the distance is
+  // below 2^120, so the product is normal.
+  const double halfDistance = static_cast<double>(distance) * PowerOfTwo(-(shift + 1));
   const double bound = static_cast<double>(q + 1) * 1e-17;
   if (!(halfDistance > 2.0 * bound)) return false;
   result = DigitsOfUnits(roundUp ? q + 1 : q, decimals);
