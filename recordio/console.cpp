@@ -27,10 +27,14 @@ void WriteConsoleRecord(std::string_view record) {
   ConsoleDevice& console = *facility.platform.console;
   const char control = record.empty() ? ' ' : record.front();
   // After a read (or at the start) the cursor already stands at the start of a fresh line.
-  if (!(control == ' ' && facility.console.inputSinceOutput)) {
-    console.Write(CarriageControl(control));
+  const bool freshLine = control == ' ' && facility.console.inputSinceOutput;
+  if (record.size() <= 1) {
+    if (!freshLine) console.Write(CarriageControl(control));
+  } else if (freshLine) {
+    console.Write(record.substr(1));
+  } else {
+    console.WritePair(CarriageControl(control), record.substr(1));
   }
-  if (record.size() > 1) console.Write(record.substr(1));
   facility.console.lineOpen = true;
   facility.console.inputSinceOutput = false;
 }

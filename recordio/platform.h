@@ -19,6 +19,11 @@ class ConsoleDevice {
   virtual bool ReadLine(std::string& line) = 0;
   // Writes bytes to the screen (buffered).
   virtual void Write(std::string_view bytes) = 0;
+  // Writes `first` and then `second` (a record's carriage control and its text) in one call.
+  virtual void WritePair(std::string_view first, std::string_view second) {
+    Write(first);
+    Write(second);
+  }
   // Shows everything written so far.
   virtual void Flush() = 0;
 };

@@ -123,7 +123,7 @@ class StdioConsole final : public ConsoleDevice {
     if (!input_.ReadLine(line)) return false;
     // A terminal echoes the typed line and its end; redirected input is echoed here so that
     // the output holds the bytes the screen would show.
-    if (!inputIsTerminal_) WriteEcho(line);
+    if (!inputIsTerminal_) WritePair(line, "\r\n");
     return true;
   }
 
@@ -138,6 +138,16 @@ class StdioConsole final : public ConsoleDevice {
     Copy(bytes);
   }
 
+  void WritePair(std::string_view first, std::string_view second) override {
+    if (first.size() + second.size() > output_.size() - used_) {
+      Write(first);
+      Write(second);
+      return;
+    }
+    Copy(first);
+    Copy(second);
+  }
+
   void Flush() override {
     WriteAll(STDOUT_FILENO, output_.data(), used_);
     used_ = 0;
@@ -147,17 +157,6 @@ class StdioConsole final : public ConsoleDevice {
   // Screen bytes are written in blocks of this size (or at a flush).
   static constexpr std::size_t kOutputBlock = 1u << 16;
 
-  // The line read and its end, with one check for room in the block.
-  void WriteEcho(std::string_view line) {
-    constexpr std::string_view kLineEnd = "\r\n";
-    if (line.size() + kLineEnd.size() > output_.size() - used_) {
-      Write(line);
-      Write(kLineEnd);
-      return;
-    }
-    Copy(line);
-    Copy(kLineEnd);
-  }
   // Appends bytes that fit in the block.
   void Copy(std::string_view bytes) {
     std::memcpy(output_.data() + used_, bytes.data(), bytes.size());
