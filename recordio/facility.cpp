@@ -4,18 +4,9 @@
 #include <cstdlib>
 
 namespace dialgp {
-namespace {
 
-// At namespace scope rather than in a function, so a statement pays no guard to reach it. No
-// statement runs during static initialisation.
+// No statement runs during static initialisation, so the state is set up before any use.
 RecordFacility facilityState;
-
-}  // namespace
-
-RecordFacility& Facility() {
-  if (facilityState.platform.console == nullptr) ConnectPlatform(SystemPlatform());
-  return facilityState;
-}
 
 void ConnectPlatform(const Platform& platform) {
   RecordFacility& facility = facilityState;

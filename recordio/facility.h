@@ -37,8 +37,16 @@ struct RecordFacility {
   FormatCache formats;  // the parsed formats of the statements run so far
 };
 
-// The facility; connects the system platform first if no platform was connected.
-RecordFacility& Facility();
+// The one facility of the process, at namespace scope so that a statement pays no guard to
+// reach it. Reach it through Facility().
+extern RecordFacility facilityState;
+
+// The facility; connects the system platform first if no platform was connected. Inline, as
+// every record reaches it a few times.
+inline RecordFacility& Facility() {
+  if (facilityState.platform.console == nullptr) ConnectPlatform(SystemPlatform());
+  return facilityState;
+}
 
 // Flushes the console and ends the run through the platform (exit status 0).
 [[noreturn]] void EndRun();
