@@ -30,7 +30,10 @@ class LineReader {
       const auto length = static_cast<std::size_t>(newline - begin);
       start_ += length + 1;
       const bool endsWithReturn = length > 0 && begin[length - 1] == '\r';
-      line.assign(begin, endsWithReturn ? length - 1 : length);
+      // Cleared and appended rather than assigned: a string with room enough takes the bytes
+      // in one short copy, where assign goes through the library's general replace.
+      line.clear();
+      line.append(begin, endsWithReturn ? length - 1 : length);
       return true;
     }
     return ReadLineAcrossBlocks(line);
