@@ -22,12 +22,13 @@ FormatWalker::FormatWalker(std::string_view format, std::size_t formatLength,
                            FormatActions& actions)
     : owned_(ParseFormat(BoundedFormatText(format, formatLength))),
       parsed_(*owned_),
+      items_(parsed_.items),
       text_(BoundedFormatText(format, formatLength)),
       actions_(actions) {}
 
 FormatWalker::FormatWalker(const ParsedFormat& parsed, std::string_view text,
                            FormatActions& actions)
-    : parsed_(parsed), text_(text), actions_(actions) {}
+    : parsed_(parsed), items_(parsed.items), text_(text), actions_(actions) {}
 
 IoStatus FormatWalker::OpenGroup(std::size_t item, int repeat) {
   if (depth_ >= kMaxNesting) return ErrorCode::FormatNestingTooDeep;
@@ -54,9 +55,9 @@ IoStatus FormatWalker::WalkItem(DataEdit& edit, Step& step) {
   step = Step::Continue;
   if (++steps_ > kMaxStepsPerStatement) return ErrorCode::FormatInvalid;
   // The parse ends with the final ")" or an item that fails, so a walk never passes its end.
-  if (next_ >= parsed_.items.size()) return ErrorCode::FormatInvalid;
+  if (next_ >= items_.size()) return ErrorCode::FormatInvalid;
   const std::size_t index = next_++;
-  const FormatItem& item = parsed_.items[index];
+  const FormatItem& item = items_[index];
   switch (item.kind) {
     case FormatItem::Kind::Start:
       groups_[0] = Group{.start = next_, .remaining = 1};

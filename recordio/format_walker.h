@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "recordio/io_status.h"
@@ -71,6 +72,8 @@ class FormatWalker {
   // statement walks a cached parse.
   std::optional<ParsedFormat> owned_;
   const ParsedFormat& parsed_;
+  // The parse's items, their count held so that each step checks its bound without a division.
+  std::span<const FormatItem> items_;
   std::string_view text_;
   FormatActions& actions_;
   std::size_t next_ = 0;  // the item walked next
