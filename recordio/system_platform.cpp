@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -169,7 +170,9 @@ class StdioConsole final : public ConsoleDevice {
   LineReader input_;
   bool inputIsTerminal_;
   bool inputIsFile_;
-  std::vector<char> output_ = std::vector<char>(kOutputBlock);
+  // In the console object itself (a static one), so that a write finds the block and its
+  // size without loading them.
+  std::array<char, kOutputBlock> output_;
   std::size_t used_ = 0;  // bytes of output_ not yet written
 };
 
