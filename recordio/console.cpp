@@ -29,11 +29,11 @@ void WriteConsoleRecord(std::string_view record) {
   // After a read (or at the start) the cursor already stands at the start of a fresh line.
   const bool freshLine = control == ' ' && facility.console.inputSinceOutput;
   if (record.size() <= 1) {
-    if (!freshLine) console.Write(CarriageControl(control));
+    if (!freshLine) console.Put(CarriageControl(control));
   } else if (freshLine) {
-    console.Write(record.substr(1));
+    console.Put(record.substr(1));
   } else {
-    console.WritePair(CarriageControl(control), record.substr(1));
+    console.PutPair(CarriageControl(control), record.substr(1));
   }
   facility.console.lineOpen = true;
   facility.console.inputSinceOutput = false;
@@ -55,7 +55,7 @@ IoStatus ReadConsoleRecord(std::string& line) {
 void EndOpenConsoleLine() {
   RecordFacility& facility = Facility();
   if (!facility.console.lineOpen) return;
-  facility.platform.console->Write("\r\n");
+  facility.platform.console->Put("\r\n");
   facility.console.lineOpen = false;
 }
 

@@ -3,6 +3,8 @@
 // tests connect fakes.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +28,38 @@ class ConsoleDevice {
   }
   // Shows everything written so far.
   virtual void Flush() = 0;
+
+  // Writes bytes to the screen: straight into the device's output block while they fit,
+  // through Write otherwise, so the common short write costs no call.
+  void Put(std::string_view bytes) {
+    if (bytes.size() < Room()) {
+      std::memcpy(roomNext_, bytes.data(), bytes.size());
+      roomNext_ += bytes.size();
+      return;
+    }
+    Write(bytes);
+  }
+  // Puts `first` and then `second`, through WritePair when they do not fit together.
+  void PutPair(std::string_view first, std::string_view second) {
+    if (first.size() + second.size() < Room()) {
+      std::memcpy(roomNext_, first.data(), first.size());
+      roomNext_ += first.size();
+      std::memcpy(roomNext_, second.data(), second.size());
+      roomNext_ += second.size();
+      return;
+    }
+    WritePair(first, second);
+  }
+
+ protected:
+  // The free part of a device's output block, [roomNext_, roomEnd_), which Put fills and the
+  // device empties at its flush. A device without such a block leaves both null, and every
+  // write goes through its Write.
+  char* roomNext_ = nullptr;
+  char* roomEnd_ = nullptr;
+
+ private:
+  std::size_t Room() const { return static_cast<std::size_t>(roomEnd_ - roomNext_); }
 };
 
 // One text file opened for sequential reading, line by line.

@@ -117,7 +117,10 @@ class StdioConsole final : public ConsoleDevice {
   StdioConsole()
       : input_(STDIN_FILENO),
         inputIsTerminal_(isatty(STDIN_FILENO) == 1),
-        inputIsFile_(IsRegularFile(STDIN_FILENO)) {}
+        inputIsFile_(IsRegularFile(STDIN_FILENO)) {
+    roomNext_ = output_.data();
+    roomEnd_ = output_.data() + output_.size();
+  }
   ~StdioConsole() override { Flush(); }
 
   bool ReadLine(std::string& line) override {
@@ -127,14 +130,16 @@ class StdioConsole final : public ConsoleDevice {
     if (!input_.ReadLine(line)) return false;
     // A terminal echoes the typed line and its end; redirected input is echoed here so that
     // the output holds the bytes the screen would show.
-    if (!inputIsTerminal_) WritePair(line, "\r\n");
+    if (!inputIsTerminal_) PutPair(line, "\r\n");
     return true;
   }
 
+  // Bytes that do not fit in the room left: the block is written first, and bytes larger
+  // than the whole block go straight to the screen.
   void Write(std::string_view bytes) override {
-    if (bytes.size() > output_.size() - used_) {
+    if (bytes.size() > Free()) {
       Flush();
-      if (bytes.size() > output_.size()) {
+      if (bytes.size() > Free()) {
         WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
         return;
       }
@@ -143,7 +148,7 @@ class StdioConsole final : public ConsoleDevice {
   }
 
   void WritePair(std::string_view first, std::string_view second) override {
-    if (first.size() + second.size() > output_.size() - used_) {
+    if (first.size() + second.size() > Free()) {
       Write(first);
       Write(second);
       return;
@@ -153,27 +158,27 @@ class StdioConsole final : public ConsoleDevice {
   }
 
   void Flush() override {
-    WriteAll(STDOUT_FILENO, output_.data(), used_);
-    used_ = 0;
+    WriteAll(STDOUT_FILENO, output_.data(), static_cast<std::size_t>(roomNext_ - output_.data()));
+    roomNext_ = output_.data();
   }
 
  private:
   // Screen bytes are written in blocks of this size (or at a flush).
   static constexpr std::size_t kOutputBlock = 1u << 16;
 
+  std::size_t Free() const { return static_cast<std::size_t>(roomEnd_ - roomNext_); }
   // Appends bytes that fit in the block.
   void Copy(std::string_view bytes) {
-    std::memcpy(output_.data() + used_, bytes.data(), bytes.size());
-    used_ += bytes.size();
+    std::memcpy(roomNext_, bytes.data(), bytes.size());
+    roomNext_ += bytes.size();
   }
 
   LineReader input_;
   bool inputIsTerminal_;
   bool inputIsFile_;
-  // In the console object itself (a static one), so that a write finds the block and its
-  // size without loading them.
+  // In the console object itself (a static one); the room left in it is the device's
+  // [roomNext_, roomEnd_).
   std::array<char, kOutputBlock> output_;
-  std::size_t used_ = 0;  // bytes of output_ not yet written
 };
 
 class DirectoryTextFile final : public TextFileSource {
