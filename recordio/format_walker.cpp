@@ -53,10 +53,15 @@ IoStatus FormatWalker::GiveLiteral(const FormatItem& literal) {
 
 IoStatus FormatWalker::WalkItem(DataEdit& edit, Step& step) {
   step = Step::Continue;
-  if (++steps_ > kMaxStepsPerStatement) return ErrorCode::FormatInvalid;
-  // The parse ends with the final ")" or an item that fails, so a walk never passes its end.
-  if (next_ >= items_.size()) return ErrorCode::FormatInvalid;
-  const std::size_t index = next_++;
+  std::size_t index = 0;
+  // A "," does nothing, so the items after it are taken in the same step; each still counts
+  // against the bound.
+  do {
+    if (++steps_ > kMaxStepsPerStatement) return ErrorCode::FormatInvalid;
+    // The parse ends with the final ")" or an item that fails, so a walk never passes its end.
+    if (next_ >= items_.size()) return ErrorCode::FormatInvalid;
+    index = next_++;
+  } while (items_[index].kind == FormatItem::Kind::Separator);
   const FormatItem& item = items_[index];
   switch (item.kind) {
     case FormatItem::Kind::Start:
