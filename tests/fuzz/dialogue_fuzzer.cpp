@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool faulted = (raised & (FE_DIVBYZERO | FE_INVALID)) != 0 && (raised & FE_OVERFLOW) == 0;
   Require(!faulted || EndsWithFloatingPointReport(run.output),
           "a division by zero or an invalid operation ends the run with its report", run.output);
-  CheckRunEnd(run, CountInputLines(input));
+  CheckRunEnd(run, CountConsoleLines(input));
   CheckLineStructure(run.output, kFormattedLineLimit);
   CheckNoNonNumberText(run.output);
   // A run owes nothing to the one before it (the record facility's units and console state,

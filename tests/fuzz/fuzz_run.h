@@ -13,27 +13,10 @@
 
 namespace dialgp::fuzz {
 
-// Reads lines as piped standard input is read (LF or CR LF ends a line, a last line without
-// an end still counts). In place of the typed text it shows only the line end that follows
-// it, so that the screen holds the program's own output with its line structure intact.
-class ScriptedConsole final : public ConsoleDevice {
- public:
-  explicit ScriptedConsole(std::string_view input) : input_(input) {}
-  bool ReadLine(std::string& line) override;
-  void Write(std::string_view bytes) override { output_.append(bytes); }
-  void Flush() override {}
-  const std::string& output() const { return output_; }
-  int reads() const { return reads_; }
-
- private:
-  std::string_view input_;
-  std::size_t position_ = 0;
-  std::string output_;
-  int reads_ = 0;
-};
-
-// The number of lines a console input holds, counted as ScriptedConsole cuts them.
-int CountInputLines(std::string_view input);
+// The console of a fuzzed run shows only the line end after a typed line, so that the
+// screen holds the program's own output with its line structure intact.
+using ScriptedConsole = testing::FakeConsole;
+using testing::CountConsoleLines;
 
 struct FuzzRun {
   std::string output;  // the screen's bytes, typed text left out

@@ -146,7 +146,7 @@ void RunRead(const ReadCase& readCase, std::string_view format, std::string_view
       },
       readCase.fromFile ? std::string_view() : records, files);
 
-  CheckRunEnd(run, readCase.fromFile ? 0 : CountInputLines(records));
+  CheckRunEnd(run, readCase.fromFile ? 0 : CountConsoleLines(records));
   CheckLineStructure(run.output, kFormattedLineLimit);
   variables.Check(records, run.output);
 }

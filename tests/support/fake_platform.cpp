@@ -8,13 +8,13 @@ namespace {
 
 // Cuts the next line from text at position, as lines of piped input or of a text file are
 // cut: LF ends a line, a CR before it is dropped, a last line without an end still counts.
-bool NextLine(const std::string& text, std::size_t& position, std::string& line) {
+bool NextLine(std::string_view text, std::size_t& position, std::string_view& line) {
   if (position >= text.size()) return false;
   std::size_t end = text.find('\n', position);
-  std::size_t next = end == std::string::npos ? text.size() : end + 1;
-  if (end == std::string::npos) end = text.size();
-  line.assign(text, position, end - position);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+  if (end == std::string_view::npos) end = text.size();
+  line = text.substr(position, end - position);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   position = next;
   return true;
 }
@@ -22,7 +22,12 @@ bool NextLine(const std::string& text, std::size_t& position, std::string& line)
 class FakeTextFile final : public TextFileSource {
  public:
   explicit FakeTextFile(std::string text) : text_(std::move(text)) {}
-  bool ReadLine(std::string& line) override { return NextLine(text_, position_, line); }
+  bool ReadLine(std::string& line) override {
+    std::string_view text;
+    if (!NextLine(text_, position_, text)) return false;
+    line.assign(text);
+    return true;
+  }
   void Rewind() override { position_ = 0; }
 
  private:
@@ -36,10 +41,20 @@ class FakeTextFile final : public TextFileSource {
 
 bool FakeConsole::ReadLine(std::string& line) {
   ++reads_;
-  if (!NextLine(input_, position_, line)) return false;
-  output_.append(line);
+  std::string_view typed;
+  if (!NextLine(input_, position_, typed)) return false;
+  line.assign(typed);
+  if (echo_ == TypedLineEcho::LineAndEnd) output_.append(typed);
   output_.append("\r\n");
   return true;
+}
+
+int CountConsoleLines(std::string_view input) {
+  int lines = 0;
+  std::size_t position = 0;
+  std::string_view line;
+  while (NextLine(input, position, line)) ++lines;
+  return lines;
 }
 
 std::unique_ptr<TextFileSource> FakeFileSystem::Open(std::string_view name) {

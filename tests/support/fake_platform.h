@@ -16,12 +16,17 @@ namespace dialgp::testing {
 // Thrown by the fake end of the run; caught only by RunInProcess.
 struct RunEnded {};
 
+// What the screen shows of a line read: the line followed by CR LF, as piped input is
+// echoed, or only the CR LF, so that the screen holds the program's own output alone.
+enum class TypedLineEcho { LineAndEnd, EndOnly };
+
 // Reads lines from `input` as piped standard input is read (LF or CR LF ends a line, a last
-// line without an end still counts) and echoes each line read followed by CR LF, so that
-// `output()` holds the bytes of the screen.
+// line without an end still counts) and echoes each line read, so that `output()` holds the
+// bytes of the screen.
 class FakeConsole final : public ConsoleDevice {
  public:
-  explicit FakeConsole(std::string input) : input_(std::move(input)) {}
+  explicit FakeConsole(std::string input, TypedLineEcho echo = TypedLineEcho::LineAndEnd)
+      : input_(std::move(input)), echo_(echo) {}
   bool ReadLine(std::string& line) override;
   void Write(std::string_view bytes) override { output_.append(bytes); }
   void Flush() override {}
@@ -30,6 +35,7 @@ class FakeConsole final : public ConsoleDevice {
 
  private:
   std::string input_;
+  TypedLineEcho echo_;
   std::size_t position_ = 0;
   std::string output_;
   int reads_ = 0;
@@ -47,6 +53,9 @@ class FakeFileSystem final : public FileSystem {
  private:
   std::map<std::string, std::string, std::less<>> files_;
 };
+
+// The number of lines a console input holds, counted as FakeConsole cuts them.
+int CountConsoleLines(std::string_view input);
 
 struct InProcessRun {
   std::string output;  // the screen's bytes
