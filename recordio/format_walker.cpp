@@ -1,4 +1,4 @@
-// The format walker: a lazy walk over the items of a parsed format with a small stack of
+// The format walker: a lazy walk over the steps of a parsed format with a small stack of
 // groups.
 #include "recordio/format_walker.h"
 
@@ -10,7 +10,7 @@ namespace {
 // A bound on the items one statement may walk. Real formats need a few dozen; a text whose
 // repeated groups would go on without end (nested counts of thousands around items that take
 // no data) is reported instead of hanging the statement.
-constexpr std::uint32_t kMaxStepsPerStatement = 1u << 20;
+constexpr std::uint32_t kMaxItemsPerStatement = 1u << 20;
 
 }  // namespace
 
@@ -18,64 +18,35 @@ std::string_view BoundedFormatText(std::string_view format, std::size_t formatLe
   return format.substr(0, std::min(formatLength, format.size()));
 }
 
-FormatWalker::FormatWalker(std::string_view format, std::size_t formatLength,
-                           FormatActions& actions)
-    : owned_(ParseFormat(BoundedFormatText(format, formatLength))),
-      parsed_(*owned_),
-      items_(parsed_.items),
-      text_(BoundedFormatText(format, formatLength)),
+FormatWalker::FormatWalker(const ParsedFormat& parsed, FormatActions& actions)
+    : steps_(parsed.steps),
+      runText_(parsed.runText),
+      restartStep_(parsed.restartStep),
       actions_(actions) {}
 
-FormatWalker::FormatWalker(const ParsedFormat& parsed, std::string_view text,
-                           FormatActions& actions)
-    : parsed_(parsed), items_(parsed.items), text_(text), actions_(actions) {}
-
-IoStatus FormatWalker::OpenGroup(std::size_t item, int repeat) {
-  if (depth_ >= kMaxNesting) return ErrorCode::FormatNestingTooDeep;
-  // A group directly inside the outer parentheses is where the walk starts again, repeat
-  // count included, when values remain at the final ")".
-  if (depth_ == 1) restartItem_ = item;
-  groups_[static_cast<std::size_t>(depth_)] = Group{.start = item + 1, .remaining = repeat};
-  ++depth_;
-  return {};
+IoStatus FormatWalker::Enter(const FormatStep*& step) {
+  // The parse ends with the final ")" or an error, where every walk stops, so a walk never
+  // passes its end; the check keeps it so whatever the steps.
+  if (next_ >= steps_.size()) return ErrorCode::FormatInvalid;
+  step = &steps_[next_++];
+  items_ += step->items;
+  if (items_ > kMaxItemsPerStatement) return ErrorCode::FormatInvalid;
+  const TextRun& run = step->run;
+  if (run.columns == 0 && !run.hasLiteral) return {};
+  return actions_.Text(runText_.substr(run.offset, run.length), run.columns, run.hasLiteral);
 }
 
-IoStatus FormatWalker::GiveLiteral(const FormatItem& literal) {
-  for (std::size_t i = 0; i < literal.pieceCount; ++i) {
-    const TextSpan& piece = parsed_.pieces[literal.firstPiece + i];
-    IoStatus status = actions_.Literal(text_.substr(piece.offset, piece.length));
-    if (!status.ok()) return status;
-  }
-  // No closing apostrophe within the length.
-  if (literal.unterminated) return ErrorCode::FormatInvalid;
-  return {};
-}
-
-IoStatus FormatWalker::WalkItem(DataEdit& edit, Step& step) {
-  step = Step::Continue;
-  std::size_t index = 0;
-  // A "," does nothing, so the items after it are taken in the same step; each still counts
-  // against the bound.
-  do {
-    if (++steps_ > kMaxStepsPerStatement) return ErrorCode::FormatInvalid;
-    // The parse ends with the final ")" or an item that fails, so a walk never passes its end.
-    if (next_ >= items_.size()) return ErrorCode::FormatInvalid;
-    index = next_++;
-  } while (items_[index].kind == FormatItem::Kind::Separator);
-  const FormatItem& item = items_[index];
-  switch (item.kind) {
-    case FormatItem::Kind::Start:
-      groups_[0] = Group{.start = next_, .remaining = 1};
-      depth_ = 1;
-      restartItem_ = next_;
+IoStatus FormatWalker::TakeNonDataStep(const FormatStep& step) {
+  switch (step.kind) {
+    case FormatStep::Kind::Text:
       return {};
-    case FormatItem::Kind::Separator:
+    case FormatStep::Kind::EndRecord:
+      return actions_.EndRecord();
+    case FormatStep::Kind::OpenGroup:
+      groups_[static_cast<std::size_t>(depth_)] = Group{.start = next_, .remaining = step.count};
+      ++depth_;
       return {};
-    case FormatItem::Kind::CloseGroup: {
-      if (depth_ == 1) {
-        step = Step::End;
-        return {};
-      }
+    case FormatStep::Kind::CloseGroup: {
       Group& group = groups_[static_cast<std::size_t>(depth_ - 1)];
       if (--group.remaining > 0) {
         next_ = group.start;
@@ -84,22 +55,11 @@ IoStatus FormatWalker::WalkItem(DataEdit& edit, Step& step) {
       }
       return {};
     }
-    case FormatItem::Kind::OpenGroup:
-      return OpenGroup(index, item.count);
-    case FormatItem::Kind::Literal:
-      return GiveLiteral(item);
-    case FormatItem::Kind::EndRecord:
-      return actions_.EndRecord();
-    case FormatItem::Kind::Data:
-      edit = item.edit;
-      pending_ = item.edit;
-      pendingRepeats_ = item.count - 1;
-      step = Step::Data;
-      return {};
-    case FormatItem::Kind::SkipColumns:
-      return actions_.SkipColumns(item.count);
-    case FormatItem::Kind::Invalid:
-      return item.error;
+    case FormatStep::Kind::Error:
+      return step.error;
+    case FormatStep::Kind::Data:
+    case FormatStep::Kind::End:
+      break;
   }
   return ErrorCode::FormatInvalid;
 }
@@ -107,37 +67,45 @@ IoStatus FormatWalker::WalkItem(DataEdit& edit, Step& step) {
 IoStatus FormatWalker::NextDataEdit(DataEdit& edit) {
   if (pendingRepeats_ > 0) {
     --pendingRepeats_;
-    edit = pending_;
+    edit = *pending_;
     dataSinceStart_ = true;
     return {};
   }
   for (;;) {
-    Step step = Step::Continue;
-    IoStatus status = WalkItem(edit, step);
+    const FormatStep* step = nullptr;
+    IoStatus status = Enter(step);
     if (!status.ok()) return status;
-    if (step == Step::Data) {
+    if (step->kind == FormatStep::Kind::Data) {
+      edit = step->edit;
+      pending_ = &step->edit;
+      pendingRepeats_ = step->count - 1;
       dataSinceStart_ = true;
       return {};
     }
-    if (step == Step::End) {
+    if (step->kind == FormatStep::Kind::End) {
       // Values remain: a format without a data item to take them would loop for ever.
       if (!dataSinceStart_) return ErrorCode::FormatInvalid;
       status = actions_.EndRecord();
       if (!status.ok()) return status;
-      next_ = restartItem_;
+      next_ = restartStep_;
       depth_ = 1;
       dataSinceStart_ = false;
+      continue;
     }
+    status = TakeNonDataStep(*step);
+    if (!status.ok()) return status;
   }
 }
 
 IoStatus FormatWalker::Finish() {
   if (pendingRepeats_ > 0) return {};
   for (;;) {
-    DataEdit edit;
-    Step step = Step::Continue;
-    IoStatus status = WalkItem(edit, step);
-    if (!status.ok() || step != Step::Continue) return status;
+    const FormatStep* step = nullptr;
+    IoStatus status = Enter(step);
+    if (!status.ok()) return status;
+    if (step->kind == FormatStep::Kind::Data || step->kind == FormatStep::Kind::End) return {};
+    status = TakeNonDataStep(*step);
+    if (!status.ok()) return status;
   }
 }
 

@@ -1,11 +1,10 @@
-// The format walker: interprets a format lazily, item by item, carrying out the items that
-// take no data (literals, X, /) on the way to the next data item (I, F, A).
+// The format walker: interprets a parsed format lazily, step by step, carrying out the items
+// that take no data (literals, X, /) on the way to the next data item (I, F, A).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string_view>
 
@@ -17,10 +16,10 @@ namespace dialgp {
 // What the items without data do to the record of the statement.
 class FormatActions {
  public:
-  // 'text' (a piece of it: a doubled apostrophe ends a piece with one apostrophe) or nHtext.
-  virtual IoStatus Literal(std::string_view text) = 0;
-  // nX: skip n columns on input, n blanks on output.
-  virtual IoStatus SkipColumns(int count) = 0;
+  // A run of literals and X items: on output `characters` are written (empty when the run's
+  // `columns` are more than any record holds); on input the columns are passed over, and a
+  // run with a literal is an error.
+  virtual IoStatus Text(std::string_view characters, std::size_t columns, bool hasLiteral) = 0;
   // "/", or the end of the format text when values remain: end this record, start the next.
   virtual IoStatus EndRecord() = 0;
 
@@ -34,17 +33,8 @@ std::string_view BoundedFormatText(std::string_view format, std::size_t formatLe
 
 class FormatWalker {
  public:
-  // Groups nest at most this deep, the outer parentheses counting as one.
-  static constexpr int kMaxNesting = 8;
-  // Largest repeat count, width or decimal count accepted.
-  static constexpr int kMaxNumber = kMaxFormatNumber;
-
-  // Interprets the first formatLength characters of format (all of it, up to its matching
-  // parenthesis, with kToMatchingParenthesis); never reads beyond them.
-  FormatWalker(std::string_view format, std::size_t formatLength, FormatActions& actions);
-  // Walks `parsed`, the parse of `text` (which the walker's literals are cut from); both must
-  // outlive the walker.
-  FormatWalker(const ParsedFormat& parsed, std::string_view text, FormatActions& actions);
+  // Walks `parsed`, which must outlive the walker.
+  FormatWalker(const ParsedFormat& parsed, FormatActions& actions);
   FormatWalker(const FormatWalker&) = delete;
   FormatWalker& operator=(const FormatWalker&) = delete;
 
@@ -58,32 +48,28 @@ class FormatWalker {
 
  private:
   struct Group {
-    std::size_t start;  // the item just after its "("
+    std::size_t start;  // the step just after its "("
     int remaining;      // passes left, this one included
   };
-  enum class Step { Data, Continue, End };
 
-  // Walks one item. Data: `edit` holds a data item. End: the final ")" was reached.
-  IoStatus WalkItem(DataEdit& edit, Step& step);
-  IoStatus OpenGroup(std::size_t item, int repeat);
-  IoStatus GiveLiteral(const FormatItem& literal);
+  // Takes the next step: counts its items and carries out its run.
+  IoStatus Enter(const FormatStep*& step);
+  // Carries out a step that takes no data and is not the final ")".
+  IoStatus TakeNonDataStep(const FormatStep& step);
 
-  // The parse, when the walker made it itself: empty, and so cheap to set up, when a
-  // statement walks a cached parse.
-  std::optional<ParsedFormat> owned_;
-  const ParsedFormat& parsed_;
-  // The parse's items, their count held so that each step checks its bound without a division.
-  std::span<const FormatItem> items_;
-  std::string_view text_;
+  std::span<const FormatStep> steps_;
+  std::string_view runText_;
+  std::size_t restartStep_;
   FormatActions& actions_;
-  std::size_t next_ = 0;  // the item walked next
-  std::array<Group, kMaxNesting> groups_;  // set as each group opens, so left unset here
-  int depth_ = 0;                // groups open, the outer parentheses included
-  std::size_t restartItem_ = 0;  // where the walk starts again at the final ")"
-  DataEdit pending_;             // a data item with a repeat count still to give
+  std::size_t next_ = 0;  // the step taken next
+  // The groups open inside the outer parentheses, set as each opens (so left unset here);
+  // the parse allows no deeper nesting.
+  std::array<Group, kMaxFormatNesting> groups_;
+  int depth_ = 1;                 // groups open, the outer parentheses included
+  const DataEdit* pending_ = nullptr;  // a data item with a repeat count still to give
   int pendingRepeats_ = 0;
   bool dataSinceStart_ = false;  // a data item was given since the walk (re)started
-  std::uint32_t steps_ = 0;      // items walked, bounded so a looping format cannot hang
+  std::uint32_t items_ = 0;      // items walked, bounded so a looping format cannot hang
 };
 
 }  // namespace dialgp

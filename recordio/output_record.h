@@ -29,17 +29,12 @@ class OutputRecord {
     std::copy(text.begin(), text.end(), field);
     return {};
   }
-  IoStatus AppendBlanks(std::size_t count) {
-    char* field = Extend(count);
-    if (field == nullptr) return ErrorCode::OutputRecordTooLong;
-    std::fill_n(field, count, ' ');
-    return {};
-  }
   void Clear() { length_ = 0; }
   std::string_view text() const { return {buffer_.data(), length_}; }
 
  private:
-  std::array<char, kCapacity> buffer_{};
+  // Only the characters before length_ are ever read, so the rest is left unset.
+  std::array<char, kCapacity> buffer_;
   std::size_t length_ = 0;
 };
 

@@ -1,4 +1,4 @@
-// The parse of a format text into its items.
+// The parse of a format text into the steps of its walk.
 #include "recordio/parsed_format.h"
 
 #include <utility>
@@ -12,14 +12,8 @@ constexpr char UpperCase(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-FormatItem Item(FormatItem::Kind kind, int count = 1) {
-  FormatItem item;
-  item.kind = kind;
-  item.count = count;
-  return item;
-}
-
-// Reads the text from the left; blanks outside literals are skipped.
+// Reads the text from the left; blanks outside literals are skipped. Literals and X items
+// are gathered into the run of the next step, and commas into its count of items.
 class FormatParser {
  public:
   explicit FormatParser(std::string_view text) : text_(text) {}
@@ -28,7 +22,8 @@ class FormatParser {
     SkipBlanks();
     if (AtEnd() || Peek() != '(') return Fail(ErrorCode::FormatInvalid);
     ++offset_;
-    Add(Item(FormatItem::Kind::Start));
+    // The opening "(" is not counted as an item of the walk: a walk that starts again never
+    // passes it.
     // Groups open, the outer parentheses included: the ")" at depth 1 ends the format and
     // nothing after it is ever walked.
     int depth = 1;
@@ -39,25 +34,27 @@ class FormatParser {
       switch (c) {
         case ',':
           ++offset_;
-          Add(Item(FormatItem::Kind::Separator));
+          ++pendingItems_;
           continue;
         case ')':
           ++offset_;
-          Add(Item(FormatItem::Kind::CloseGroup));
-          if (depth == 1) return std::move(parsed_);
+          if (depth == 1) {
+            Add(FormatStep::Kind::End);
+            return std::move(parsed_);
+          }
+          Add(FormatStep::Kind::CloseGroup);
           --depth;
           continue;
         case '(':
           ++offset_;
-          Add(Item(FormatItem::Kind::OpenGroup));
-          ++depth;
+          if (!OpenGroup(depth, 1)) return std::move(parsed_);
           continue;
         case '\'':
-          if (!ParseLiteral()) return std::move(parsed_);
+          if (!ParseLiteral()) return Fail(ErrorCode::FormatInvalid);
           continue;
         case '/':
           ++offset_;
-          Add(Item(FormatItem::Kind::EndRecord));
+          Add(FormatStep::Kind::EndRecord);
           continue;
         case 'I':
         case 'F':
@@ -75,11 +72,11 @@ class FormatParser {
       ++offset_;
       switch (letter) {
         case '(':
-          Add(Item(FormatItem::Kind::OpenGroup, count));
-          ++depth;
+          if (!OpenGroup(depth, count)) return std::move(parsed_);
           continue;
         case 'X':
-          Add(Item(FormatItem::Kind::SkipColumns, count));
+          ++pendingItems_;
+          AddBlanks(static_cast<std::size_t>(count));
           continue;
         case 'H':
           if (!ParseHollerith(count)) return Fail(ErrorCode::FormatInvalid);
@@ -101,12 +98,63 @@ class FormatParser {
   void SkipBlanks() {
     while (!AtEnd() && Peek() == ' ') ++offset_;
   }
-  void Add(const FormatItem& item) { parsed_.items.push_back(item); }
+
+  // Ends the pending run with an item of `kind`: the step of both.
+  FormatStep& Add(FormatStep::Kind kind, int count = 1) {
+    FormatStep step;
+    step.kind = kind;
+    step.count = count;
+    step.run = run_;
+    step.items = pendingItems_ + 1;
+    parsed_.steps.push_back(step);
+    run_ = TextRun{.offset = parsed_.runText.size()};
+    pendingItems_ = 0;
+    return parsed_.steps.back();
+  }
   ParsedFormat Fail(ErrorCode error) {
-    FormatItem invalid = Item(FormatItem::Kind::Invalid);
-    invalid.error = error;
-    Add(invalid);
+    Add(FormatStep::Kind::Error).error = error;
     return std::move(parsed_);
+  }
+
+  // r( at `depth` groups open. A group directly inside the outer parentheses is where the
+  // walk starts again, so the run before it becomes a step of its own. False, with the
+  // error as the last step, for a group nested too deep.
+  bool OpenGroup(int& depth, int count) {
+    if (depth >= kMaxFormatNesting) {
+      Add(FormatStep::Kind::Error).error = ErrorCode::FormatNestingTooDeep;
+      return false;
+    }
+    if (depth == 1) {
+      if (pendingItems_ > 0) {
+        --pendingItems_;  // the Text step is no item of its own
+        Add(FormatStep::Kind::Text);
+      }
+      parsed_.restartStep = parsed_.steps.size();
+    }
+    Add(FormatStep::Kind::OpenGroup, count);
+    ++depth;
+    return true;
+  }
+
+  // Characters of the pending run; they are kept only while the run fits a record.
+  void AddCharacters(std::string_view characters) {
+    run_.columns += characters.size();
+    KeepCharacters(characters.size(), [&](std::string& text) { text.append(characters); });
+  }
+  void AddBlanks(std::size_t count) {
+    run_.columns += count;
+    KeepCharacters(count, [&](std::string& text) { text.append(count, ' '); });
+  }
+  template <typename Append>
+  void KeepCharacters(std::size_t count, Append append) {
+    if (run_.columns > kMaxRunCharacters) {
+      // Too long for any record: what was kept of the run is given up.
+      parsed_.runText.resize(run_.offset);
+      run_.length = 0;
+      return;
+    }
+    append(parsed_.runText);
+    run_.length += count;
   }
 
   // Reads a whole number (blanks between digits are skipped); false if none or too large.
@@ -139,39 +187,32 @@ class FormatParser {
         if (!ParseNumber(edit.decimals)) return false;
       }
     }
-    FormatItem data = Item(FormatItem::Kind::Data, repeat);
-    data.edit = edit;
-    Add(data);
+    Add(FormatStep::Kind::Data, repeat).edit = edit;
     return true;
   }
 
-  // 'text': false if it has no closing apostrophe within the text (the item is still added,
-  // with the pieces before the end, and is the last).
+  // 'text', two apostrophes inside standing for one: false if it has no closing apostrophe
+  // within the text (the pieces that ended at a doubled apostrophe are still in the run).
   bool ParseLiteral() {
-    FormatItem literal = Item(FormatItem::Kind::Literal);
-    literal.firstPiece = parsed_.pieces.size();
+    run_.hasLiteral = true;
+    ++pendingItems_;
     ++offset_;  // the opening apostrophe
     std::size_t pieceStart = offset_;
     for (;;) {
-      if (AtEnd()) {
-        literal.unterminated = true;
-        Add(literal);
-        return false;
-      }
+      if (AtEnd()) return false;
       if (Peek() != '\'') {
         ++offset_;
         continue;
       }
       if (offset_ + 1 < text_.size() && text_[offset_ + 1] == '\'') {
-        // Two apostrophes stand for one: the piece ends with one of them.
-        AddPiece(literal, pieceStart, offset_ + 1);
+        // The piece ends with one of the two apostrophes.
+        AddCharacters(text_.substr(pieceStart, offset_ + 1 - pieceStart));
         offset_ += 2;
         pieceStart = offset_;
         continue;
       }
-      AddPiece(literal, pieceStart, offset_);
+      AddCharacters(text_.substr(pieceStart, offset_ - pieceStart));
       ++offset_;  // the closing apostrophe
-      Add(literal);
       return true;
     }
   }
@@ -179,22 +220,18 @@ class FormatParser {
   bool ParseHollerith(int count) {
     const auto length = static_cast<std::size_t>(count);
     if (text_.size() - offset_ < length) return false;
-    FormatItem literal = Item(FormatItem::Kind::Literal);
-    literal.firstPiece = parsed_.pieces.size();
-    AddPiece(literal, offset_, offset_ + length);
+    run_.hasLiteral = true;
+    ++pendingItems_;
+    AddCharacters(text_.substr(offset_, length));
     offset_ += length;
-    Add(literal);
     return true;
-  }
-
-  void AddPiece(FormatItem& literal, std::size_t begin, std::size_t end) {
-    parsed_.pieces.push_back(TextSpan{.offset = begin, .length = end - begin});
-    ++literal.pieceCount;
   }
 
   std::string_view text_;
   std::size_t offset_ = 0;
   ParsedFormat parsed_;
+  TextRun run_;                    // the run of the next step
+  std::uint32_t pendingItems_ = 0;  // items of the next step before its own
 };
 
 }  // namespace

@@ -1,9 +1,11 @@
-// A format text parsed once into the items that a walk steps through, so that a statement
-// run again and again under the same format does not read its text again.
+// A format text parsed once into the steps that a walk takes, so that a statement run again
+// and again under the same format neither reads its text again nor steps through its commas
+// and literals one by one.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,49 +20,61 @@ struct DataEdit {
   int decimals = 0;       // d of Fw.d
 };
 
-// Characters of the format text: a literal, or a piece of one.
-struct TextSpan {
+// The literals ('text', nHtext) and X items that stand between two other items, taken
+// together: on output the characters they write, on input the columns they pass over.
+struct TextRun {
+  // The characters written, in ParsedFormat::runText; none are kept for a run of more
+  // columns than any formatted record holds (it can only overflow the record).
   std::size_t offset = 0;
   std::size_t length = 0;
+  std::size_t columns = 0;  // the literals' characters and the X counts
+  bool hasLiteral = false;  // a literal, which input cannot take
 };
 
-// One item of the format, in the order of the text; a walk takes one step per item.
-struct FormatItem {
+// The most characters a run keeps: the length of a formatted output record.
+inline constexpr std::size_t kMaxRunCharacters = 128;
+
+// One step of a walk: the run of text before an item, then the item itself.
+struct FormatStep {
   enum class Kind : std::uint8_t {
-    Start,        // the opening "(" of the format
-    Separator,    // ","
-    OpenGroup,    // r( : `count` passes
-    CloseGroup,   // ")": the end of a group, or of the format at the outer level
-    Literal,      // 'text' or nHtext: the pieces in ParsedFormat::pieces
-    EndRecord,    // "/"
-    Data,         // rIw, rFw.d, rA, rAw: `edit`, `count` times
-    SkipColumns,  // nX: `count` columns
-    Invalid,      // the text goes wrong here: `error`
+    Text,        // the run alone (before a group that opens directly inside the outer
+                 // parentheses, where the walk starts again without the run)
+    Data,        // rIw, rFw.d, rA, rAw: `edit`, `count` times
+    EndRecord,   // "/"
+    OpenGroup,   // r( : `count` passes
+    CloseGroup,  // the ")" of a group
+    End,         // the ")" that closes the format
+    Error,       // the text goes wrong here (bad item, unterminated literal, text cut short,
+                 // groups nested too deep): `error`
   };
-  Kind kind = Kind::Invalid;
+  Kind kind = Kind::Error;
   int count = 1;
   DataEdit edit;
-  // Literal: pieces [firstPiece, firstPiece + pieceCount); a literal is cut into pieces at each
-  // doubled apostrophe, the piece ending with one apostrophe.
-  std::size_t firstPiece = 0;
-  std::size_t pieceCount = 0;
-  // Literal: no closing apostrophe within the text; the pieces before are still given.
-  bool unterminated = false;
-  ErrorCode error = ErrorCode::FormatInvalid;  // Invalid
+  TextRun run;
+  // Items of the text that the step stands for (its run's items, the commas before it and
+  // itself), counted against the bound of a statement's walk.
+  std::uint32_t items = 1;
+  ErrorCode error = ErrorCode::FormatInvalid;
 };
 
 // Largest repeat count, width or decimal count accepted.
 inline constexpr int kMaxFormatNumber = 32767;
 
-// The items of a format text up to the ")" that closes it, or up to the first item that is
-// not valid (an Invalid item, or an unterminated literal), which is the last item then.
+// Groups nest at most this deep, the outer parentheses counting as one.
+inline constexpr int kMaxFormatNesting = 8;
+
+// The steps of a format text up to the ")" that closes it (an End step), or up to the first
+// place where it goes wrong (an Error step); that step is always the last.
 struct ParsedFormat {
-  std::vector<FormatItem> items;
-  std::vector<TextSpan> pieces;
+  std::vector<FormatStep> steps;
+  std::string runText;  // the characters of the runs
+  // Where the walk starts again when values remain at the End: the last group that opened
+  // directly inside the outer parentheses, or the first step.
+  std::size_t restartStep = 0;
 };
 
 // Parses the whole of `text` (already cut to the statement's format length); never reads
-// beyond it. Errors are not raised here: they become the items where a walk meets them.
+// beyond it. Errors are not raised here: they become the steps where a walk meets them.
 ParsedFormat ParseFormat(std::string_view text);
 
 }  // namespace dialgp

@@ -104,16 +104,15 @@ class ReadStatement final : public FormatActions {
     if (!status.ok()) return status;
     status = ReadRecord();
     if (!status.ok()) return status;
-    const std::string_view text = BoundedFormatText(format, formatLength);
-    FormatWalker walker(Facility().formats.Find(text), text, *this);
+    FormatWalker walker(Facility().formats.Find(BoundedFormatText(format, formatLength)), *this);
     return EditItems(walker, items, [this](const DataEdit& edit, const InputItem& item) {
       return Edit(edit, item);
     });
   }
 
-  IoStatus Literal(std::string_view) override { return ErrorCode::FormatInvalid; }
-  IoStatus SkipColumns(int count) override {
-    record_.Skip(static_cast<std::size_t>(count));
+  IoStatus Text(std::string_view, std::size_t columns, bool hasLiteral) override {
+    if (hasLiteral) return ErrorCode::FormatInvalid;
+    record_.Skip(columns);
     return {};
   }
   IoStatus EndRecord() override { return ReadRecord(); }
@@ -156,8 +155,7 @@ class WriteStatement final : public FormatActions {
     if (!status.ok()) return status;
     // File units are connected for reading only.
     if (!unit_.isConsole()) return ErrorCode::OperationNotForUnit;
-    const std::string_view text = BoundedFormatText(format, formatLength);
-    FormatWalker walker(Facility().formats.Find(text), text, *this);
+    FormatWalker walker(Facility().formats.Find(BoundedFormatText(format, formatLength)), *this);
     status = EditItems(walker, items, [this](const DataEdit& edit, const OutputItem& item) {
       return Edit(edit, item);
     });
@@ -165,9 +163,10 @@ class WriteStatement final : public FormatActions {
     return EndRecord();
   }
 
-  IoStatus Literal(std::string_view text) override { return record_.Append(text); }
-  IoStatus SkipColumns(int count) override {
-    return record_.AppendBlanks(static_cast<std::size_t>(count));
+  IoStatus Text(std::string_view characters, std::size_t columns, bool) override {
+    // A run whose characters were not kept is longer than the record.
+    if (characters.size() != columns) return ErrorCode::OutputRecordTooLong;
+    return record_.Append(characters);
   }
   IoStatus EndRecord() override {
     WriteConsoleRecord(record_.text());

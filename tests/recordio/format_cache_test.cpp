@@ -17,13 +17,13 @@ using testing::RunInProcess;
 TEST(FormatCache, ParsesAReusedBufferAgain) {
   FormatCache cache;
   std::string buffer = "(I2)";
-  const std::size_t itemsOfI2 = cache.Find(buffer).items.size();
+  const std::size_t itemsOfI2 = cache.Find(buffer).steps.size();
   EXPECT_EQ(&cache.Find(buffer), &cache.Find(buffer));
   buffer[2] = 'X';  // "(IX)": the same address and length, now an invalid format
   const ParsedFormat& changed = cache.Find(buffer);
-  ASSERT_FALSE(changed.items.empty());
-  EXPECT_EQ(changed.items.back().kind, FormatItem::Kind::Invalid);
-  EXPECT_EQ(itemsOfI2, 3u);  // "(", I2, ")"
+  ASSERT_FALSE(changed.steps.empty());
+  EXPECT_EQ(changed.steps.back().kind, FormatStep::Kind::Error);
+  EXPECT_EQ(itemsOfI2, 2u);  // I2, and the ")" that ends the format
 }
 
 TEST(FormatCache, KeepsWorkingBeyondItsCapacity) {
@@ -31,8 +31,8 @@ TEST(FormatCache, KeepsWorkingBeyondItsCapacity) {
   for (std::size_t width = 1; width <= 3 * FormatCache::kCapacity; ++width) {
     const std::string format = "(I" + std::to_string(width) + ")";
     const ParsedFormat& parsed = cache.Find(format);
-    ASSERT_EQ(parsed.items.size(), 3u);
-    EXPECT_EQ(parsed.items[1].edit.width, static_cast<int>(width));
+    ASSERT_EQ(parsed.steps.size(), 2u);
+    EXPECT_EQ(parsed.steps[0].edit.width, static_cast<int>(width));
   }
 }
 

@@ -10,32 +10,26 @@
 namespace dialgp {
 namespace {
 
-// Records the walk as text: literals quoted, "nX", "/", and each data item given.
+// Records the walk as text: runs with a literal quoted (or their column count after "..." when
+// their characters were not kept), runs of X alone as "nX", "/", and each data item given.
 class TracingActions final : public FormatActions {
  public:
-  IoStatus Literal(std::string_view text) override {
-    // The pieces of a literal cut at doubled apostrophes come back as one text.
-    if (!trace.empty() && trace.back() == '\'' && lastWasLiteral_) {
-      trace.pop_back();
-    } else {
-      Separate();
-      trace += '\'';
-    }
-    trace.append(text);
-    trace += '\'';
-    lastWasLiteral_ = true;
-    return {};
-  }
-  IoStatus SkipColumns(int count) override {
+  IoStatus Text(std::string_view characters, std::size_t columns, bool hasLiteral) override {
     Separate();
-    trace += std::to_string(count) + "X";
-    lastWasLiteral_ = false;
+    if (!hasLiteral) {
+      trace += std::to_string(columns) + "X";
+    } else if (characters.size() == columns) {
+      trace += '\'';
+      trace.append(characters);
+      trace += '\'';
+    } else {
+      trace += "..." + std::to_string(columns);
+    }
     return {};
   }
   IoStatus EndRecord() override {
     Separate();
     trace += "/";
-    lastWasLiteral_ = false;
     return {};
   }
   void Data(const DataEdit& edit) {
@@ -47,7 +41,6 @@ class TracingActions final : public FormatActions {
       trace += '.';
       trace += std::to_string(edit.decimals);
     }
-    lastWasLiteral_ = false;
   }
 
   std::string trace;
@@ -56,7 +49,6 @@ class TracingActions final : public FormatActions {
   void Separate() {
     if (!trace.empty()) trace += ' ';
   }
-  bool lastWasLiteral_ = false;
 };
 
 struct WalkCase {
@@ -70,7 +62,8 @@ struct WalkCase {
 
 // Asks for `values` data items, then finishes the walk; returns the first error's code.
 int Walk(const WalkCase& row, TracingActions& actions) {
-  FormatWalker walker(row.format, row.length, actions);
+  const ParsedFormat parsed = ParseFormat(BoundedFormatText(row.format, row.length));
+  FormatWalker walker(parsed, actions);
   for (int i = 0; i < row.values; ++i) {
     DataEdit edit;
     const IoStatus status = walker.NextDataEdit(edit);
@@ -97,8 +90,15 @@ constexpr WalkCase kWalks[] = {
      0},
     {"nested repeats", "(2(I1,2(A2)))", kAll, 6, "I1 A2 A2 I1 A2 A2", 0},
     {"blanks and lower case", "( i 2 , f 8 . 2 , a 3 , a , 1 x )", kAll, 4, "I2 F8.2 A3 A 1X", 0},
-    {"Hollerith text keeps its blanks and commas", "(1X,5HA, B ,I1)", kAll, 1, "1X 'A, B ' I1", 0},
-    {"two apostrophes stand for one", "('it''s',1X,' ''''')", kAll, 0, "'it's' 1X ' '''", 0},
+    {"Hollerith text keeps its blanks and commas", "(1X,5HA, B ,I1)", kAll, 1, "' A, B ' I1", 0},
+    {"two apostrophes stand for one", "('it''s',1X,' ''''')", kAll, 0, "'it's  '''", 0},
+    {"a restart at the beginning walks the first run again", "('a',I1,'b')", kAll, 2,
+     "'a' I1 'b' / 'a' I1 'b'", 0},
+    {"a restart at a group leaves the run before it", "(I1,'a',2X,(I2,'c'))", kAll, 3,
+     "I1 'a  ' I2 'c' / I2 'c'", 0},
+    {"a run longer than any record keeps only its count", "(I1,'ab',127X,I2)", kAll, 2,
+     "I1 ...129 I2", 0},
+    {"a long run of blanks alone", "(I1,100X,100X)", kAll, 1, "I1 200X", 0},
     {"the length ends the format before more text", "(F2.0)ENTER ?", 6, 1, "F2.0", 0},
     {"without a length the text ends at its parenthesis", "(F2.0)ENTER ?", kAll, 1, "F2.0", 0},
     {"eight levels of groups", "(((((((('x'))))))))", kAll, 0, "'x'", 0},
@@ -111,7 +111,7 @@ constexpr WalkCase kWalks[] = {
     {"X without its count", "(X,I1)", kAll, 1, "", 1280},
     {"F without decimals", "(F8)", kAll, 1, "", 1280},
     {"a character that starts no item", "(I1,Q)", kAll, 1, "I1", 1280},
-    {"a literal without its closing apostrophe", "(I1,'abc)", kAll, 1, "I1", 1280},
+    {"a literal without its closing apostrophe", "(I1,'abc)", kAll, 1, "I1 ''", 1280},
     {"Hollerith text running past the format", "(5Hab)", kAll, 0, "", 1280},
     {"values remain but the format has no data item", "('x')", kAll, 1, "'x'", 1280},
     {"values remain but the restart group has none", "(I1,(2X))", kAll, 2, "I1 2X / 2X", 1280},
@@ -134,13 +134,15 @@ TEST(FormatWalker, WalksTheTable) {
 
 // An action's error ends the walk at once and comes back unchanged.
 TEST(FormatWalker, ActionErrorsStopTheWalk) {
-  class FailingLiteral final : public FormatActions {
+  class FailingText final : public FormatActions {
    public:
-    IoStatus Literal(std::string_view) override { return ErrorCode::OutputRecordTooLong; }
-    IoStatus SkipColumns(int) override { return {}; }
+    IoStatus Text(std::string_view, std::size_t, bool) override {
+      return ErrorCode::OutputRecordTooLong;
+    }
     IoStatus EndRecord() override { return {}; }
   } actions;
-  FormatWalker walker("('x',I1)", kAll, actions);
+  const ParsedFormat parsed = ParseFormat("('x',I1)");
+  FormatWalker walker(parsed, actions);
   DataEdit edit;
   const IoStatus status = walker.NextDataEdit(edit);
   ASSERT_FALSE(status.ok());
