@@ -8,6 +8,7 @@
 #include "recordio/edit_input.h"
 #include "recordio/edit_output.h"
 #include "recordio/facility.h"
+#include "recordio/flat_walk.h"
 #include "recordio/format_walker.h"
 #include "recordio/record_io.h"
 #include "recordio/statement_error.h"
@@ -79,8 +80,8 @@ bool Matches(char descriptor, Kind kind) {
 
 // Matches the items with the format's data items in turn and edits each, stopping at the first
 // error; then walks on to the next data item or the final ")".
-template <typename Item, typename EditItem>
-IoStatus EditItems(FormatWalker& walker, std::initializer_list<Item> items, EditItem edit) {
+template <typename Walker, typename Item, typename EditItem>
+IoStatus EditItems(Walker& walker, std::initializer_list<Item> items, EditItem edit) {
   for (const Item& item : items) {
     DataEdit dataEdit;
     IoStatus status = walker.NextDataEdit(dataEdit);
@@ -90,6 +91,20 @@ IoStatus EditItems(FormatWalker& walker, std::initializer_list<Item> items, Edit
     if (!status.ok()) return status;
   }
   return walker.Finish();
+}
+
+// Walks the statement's format with its items: straight through the flat layout when the
+// values fit in one pass (every statement of the program), else with the general walker.
+template <typename Statement, typename Item, typename EditItem>
+IoStatus WalkFormat(std::string_view format, std::size_t formatLength,
+                    std::initializer_list<Item> items, Statement& statement, EditItem edit) {
+  const ParsedFormat& parsed = Facility().formats.Find(BoundedFormatText(format, formatLength));
+  if (parsed.flat.available && items.size() <= parsed.flat.dataCount) {
+    FlatWalk<Statement> walk(parsed.flat, statement);
+    return EditItems(walk, items, edit);
+  }
+  FormatWalker walker(parsed, statement);
+  return EditItems(walker, items, edit);
 }
 
 // A read: one record at the start, one more for each "/"; what is left of the last record
@@ -104,10 +119,8 @@ class ReadStatement final : public FormatActions {
     if (!status.ok()) return status;
     status = ReadRecord();
     if (!status.ok()) return status;
-    FormatWalker walker(Facility().formats.Find(BoundedFormatText(format, formatLength)), *this);
-    return EditItems(walker, items, [this](const DataEdit& edit, const InputItem& item) {
-      return Edit(edit, item);
-    });
+    return WalkFormat(format, formatLength, items, *this,
+                      [this](const DataEdit& edit, const InputItem& item) { return Edit(edit, item); });
   }
 
   IoStatus Text(std::string_view, std::size_t columns, bool hasLiteral) override {
@@ -155,10 +168,8 @@ class WriteStatement final : public FormatActions {
     if (!status.ok()) return status;
     // File units are connected for reading only.
     if (!unit_.isConsole()) return ErrorCode::OperationNotForUnit;
-    FormatWalker walker(Facility().formats.Find(BoundedFormatText(format, formatLength)), *this);
-    status = EditItems(walker, items, [this](const DataEdit& edit, const OutputItem& item) {
-      return Edit(edit, item);
-    });
+    status = WalkFormat(format, formatLength, items, *this,
+                        [this](const DataEdit& edit, const OutputItem& item) { return Edit(edit, item); });
     if (!status.ok()) return status;
     return EndRecord();
   }
