@@ -23,17 +23,24 @@ std::string_view CarriageControl(char control) {
 }  // namespace
 
 void WriteConsoleRecord(std::string_view record) {
+  if (record.empty()) {
+    WriteConsoleRecord(' ', {});
+  } else {
+    WriteConsoleRecord(record.front(), record.substr(1));
+  }
+}
+
+void WriteConsoleRecord(char control, std::string_view text) {
   RecordFacility& facility = Facility();
   ConsoleDevice& console = *facility.platform.console;
-  const char control = record.empty() ? ' ' : record.front();
   // After a read (or at the start) the cursor already stands at the start of a fresh line.
   const bool freshLine = control == ' ' && facility.console.inputSinceOutput;
-  if (record.size() <= 1) {
+  if (text.empty()) {
     if (!freshLine) console.Put(CarriageControl(control));
   } else if (freshLine) {
-    console.Put(record.substr(1));
+    console.Put(text);
   } else {
-    console.PutPair(CarriageControl(control), record.substr(1));
+    console.PutPair(CarriageControl(control), text);
   }
   facility.console.lineOpen = true;
   facility.console.inputSinceOutput = false;

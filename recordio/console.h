@@ -18,6 +18,8 @@ inline constexpr std::size_t kConsoleRecordLimit = 132;
 // written before the rest of the record. After a console read, and at the start of the run,
 // a blank writes nothing. An empty record counts as a single blank. The line stays open.
 void WriteConsoleRecord(std::string_view record);
+// The same for a record given as its carriage-control character and the text after it.
+void WriteConsoleRecord(char control, std::string_view text);
 
 // Reads one typed line into `line`: ends an open output line first (CR LF). End of console
 // input gives IoStatus::EndOfFile; a line over 132 characters is ConsoleLineTooLong.
