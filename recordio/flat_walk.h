@@ -42,8 +42,9 @@ class FlatWalk {
 
  private:
   // Walks to the next Data step or the End, carrying out the runs and the ends of records
-  // on the way; `step` is where the walk stopped.
-  IoStatus WalkToItem(const FormatStep*& step) {
+  // on the way; `step` is where the walk stopped. Always inline: it is the whole of a
+  // statement's walk, a few instructions a step.
+  [[gnu::always_inline]] IoStatus WalkToItem(const FormatStep*& step) {
     for (;;) {
       IoStatus status = Enter(step);
       if (!status.ok()) return status;
