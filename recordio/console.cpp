@@ -46,13 +46,13 @@ void WriteConsoleRecord(char control, std::string_view text) {
   facility.console.inputSinceOutput = false;
 }
 
-IoStatus ReadConsoleRecord(std::string& line) {
+IoStatus ReadConsoleRecord(std::string_view& line) {
   RecordFacility& facility = Facility();
   EndOpenConsoleLine();
-  const bool typed = facility.platform.console->ReadLine(line);
+  const bool typed = facility.platform.console->ReadLineInPlace(line, facility.record);
   facility.console.inputSinceOutput = true;
   if (!typed) {
-    line.clear();
+    line = {};
     return IoStatus::EndOfFile();
   }
   if (line.size() > kConsoleRecordLimit) return ErrorCode::ConsoleLineTooLong;

@@ -21,9 +21,10 @@ void WriteConsoleRecord(std::string_view record);
 // The same for a record given as its carriage-control character and the text after it.
 void WriteConsoleRecord(char control, std::string_view text);
 
-// Reads one typed line into `line`: ends an open output line first (CR LF). End of console
-// input gives IoStatus::EndOfFile; a line over 132 characters is ConsoleLineTooLong.
-IoStatus ReadConsoleRecord(std::string& line);
+// Reads one typed line into `line`, valid until the next read: ends an open output line first
+// (CR LF). End of console input gives IoStatus::EndOfFile; a line over 132 characters is
+// ConsoleLineTooLong.
+IoStatus ReadConsoleRecord(std::string_view& line);
 
 // Ends the line of the last console output record if it is still open.
 void EndOpenConsoleLine();

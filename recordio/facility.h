@@ -33,7 +33,9 @@ struct RecordFacility {
   Platform platform;
   ConsoleState console;
   std::vector<FileUnit> fileUnits;
-  std::string record;  // the input record of the running read, reused to spare allocations
+  // The record of a file read, or of a console line that the device does not hold whole;
+  // reused to spare allocations.
+  std::string record;
   FormatCache formats;  // the parsed formats of the statements run so far
 };
 

@@ -19,6 +19,14 @@ class ConsoleDevice {
   // console input. Output still buffered is shown before the user is asked to type, and the
   // line typed appears on the screen followed by CR LF.
   virtual bool ReadLine(std::string& line) = 0;
+  // Reads one typed line as ReadLine does, into `line`, which stays valid until the next read:
+  // a view of the device's own input block where it has the line whole there, else of
+  // `storage`, which then holds it.
+  virtual bool ReadLineInPlace(std::string_view& line, std::string& storage) {
+    if (!ReadLine(storage)) return false;
+    line = storage;
+    return true;
+  }
   // Writes bytes to the screen (buffered).
   virtual void Write(std::string_view bytes) = 0;
   // Writes `first` and then `second` (a record's carriage control and its text) in one call.
@@ -68,6 +76,14 @@ class TextFileSource {
   virtual ~TextFileSource() = default;
   // Reads the next line without its terminator (CR LF or LF); false at end of file.
   virtual bool ReadLine(std::string& line) = 0;
+  // Reads one typed line as ReadLine does, into `line`, which stays valid until the next read:
+  // a view of the device's own input block where it has the line whole there, else of
+  // `storage`, which then holds it.
+  virtual bool ReadLineInPlace(std::string_view& line, std::string& storage) {
+    if (!ReadLine(storage)) return false;
+    line = storage;
+    return true;
+  }
   // The next ReadLine returns the first line again.
   virtual void Rewind() = 0;
 };

@@ -132,10 +132,15 @@ class ReadStatement final : public FormatActions {
 
  private:
   IoStatus ReadRecord() {
-    std::string& text = Facility().record;
-    IoStatus status =
-        unit_.isConsole() ? ReadConsoleRecord(text) : ReadFileRecord(*unit_.file(), text);
-    if (status.ok()) record_.Start(text);
+    if (unit_.isConsole()) {
+      std::string_view line;
+      const IoStatus status = ReadConsoleRecord(line);
+      if (status.ok()) record_.Start(line);
+      return status;
+    }
+    std::string& line = Facility().record;
+    const IoStatus status = ReadFileRecord(*unit_.file(), line);
+    if (status.ok()) record_.Start(line);
     return status;
   }
 

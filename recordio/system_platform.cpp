@@ -24,20 +24,32 @@ class LineReader {
   explicit LineReader(int descriptor) : descriptor_(descriptor) {}
 
   bool ReadLine(std::string& line) {
-    // Mostly the whole line lies in the block: one copy, its CR left out.
+    std::string_view inBlock;
+    if (!ReadLineInPlace(inBlock, line)) return false;
+    // Cleared and appended rather than assigned: a string with room enough takes the bytes
+    // in one short copy, where assign goes through the library's general replace.
+    if (inBlock.data() != line.data()) {
+      line.clear();
+      line.append(inBlock);
+    }
+    return true;
+  }
+
+  // The next line as a view, valid until the next read: of the block when the whole line
+  // lies in it (mostly), else of `storage`, where a line across blocks is gathered.
+  bool ReadLineInPlace(std::string_view& line, std::string& storage) {
     const char* begin = buffer_.data() + start_;
     const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', end_ - start_));
     if (newline != nullptr) {
       const auto length = static_cast<std::size_t>(newline - begin);
       start_ += length + 1;
       const bool endsWithReturn = length > 0 && begin[length - 1] == '\r';
-      // Cleared and appended rather than assigned: a string with room enough takes the bytes
-      // in one short copy, where assign goes through the library's general replace.
-      line.clear();
-      line.append(begin, endsWithReturn ? length - 1 : length);
+      line = std::string_view(begin, endsWithReturn ? length - 1 : length);
       return true;
     }
-    return ReadLineAcrossBlocks(line);
+    if (!ReadLineAcrossBlocks(storage)) return false;
+    line = storage;
+    return true;
   }
 
   // Starts again at the first byte (files only).
@@ -124,10 +136,17 @@ class StdioConsole final : public ConsoleDevice {
   ~StdioConsole() override { Flush(); }
 
   bool ReadLine(std::string& line) override {
+    std::string_view typed;
+    if (!ReadLineInPlace(typed, line)) return false;
+    if (typed.data() != line.data()) line.assign(typed);
+    return true;
+  }
+
+  bool ReadLineInPlace(std::string_view& line, std::string& storage) override {
     // A program that waits for each prompt before it answers must see the prompt; an answers
     // file cannot wait, so its run is not slowed by a write per line.
     if (!inputIsFile_) Flush();
-    if (!input_.ReadLine(line)) return false;
+    if (!input_.ReadLineInPlace(line, storage)) return false;
     // A terminal echoes the typed line and its end; redirected input is echoed here so that
     // the output holds the bytes the screen would show.
     if (!inputIsTerminal_) PutPair(line, "\r\n");
