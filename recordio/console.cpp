@@ -22,26 +22,16 @@ std::string_view CarriageControl(char control) {
 
 }  // namespace
 
-void WriteConsoleRecord(std::string_view record) {
-  if (record.empty()) {
-    WriteConsoleRecord(' ', {});
-  } else {
-    WriteConsoleRecord(record.front(), record.substr(1));
-  }
-}
-
 void WriteConsoleRecord(char control, std::string_view text) {
   RecordFacility& facility = Facility();
   ConsoleDevice& console = *facility.platform.console;
-  // After a read (or at the start) the cursor already stands at the start of a fresh line.
-  const bool freshLine = control == ' ' && facility.console.inputSinceOutput;
-  if (text.empty()) {
-    if (!freshLine) console.Put(CarriageControl(control));
-  } else if (freshLine) {
-    console.Put(text);
-  } else {
-    console.PutPair(CarriageControl(control), text);
+  if (control != ' ') {
+    console.Put(CarriageControl(control));
+  } else if (!facility.console.inputSinceOutput) {
+    // After a read (or at the start) the cursor already stands at the start of a fresh line.
+    console.Put("\r\n");
   }
+  if (!text.empty()) console.Put(text);
   facility.console.lineOpen = true;
   facility.console.inputSinceOutput = false;
 }

@@ -13,13 +13,20 @@ namespace dialgp {
 // The longest console input record, in characters.
 inline constexpr std::size_t kConsoleRecordLimit = 132;
 
-// Writes one record to the screen. Its first character is the carriage-control character,
-// not shown: blank CR LF, '0' CR LF LF, '1' CR LF FF BS blank CR, '+' CR, any other CR LF,
-// written before the rest of the record. After a console read, and at the start of the run,
-// a blank writes nothing. An empty record counts as a single blank. The line stays open.
-void WriteConsoleRecord(std::string_view record);
-// The same for a record given as its carriage-control character and the text after it.
+// Writes one record to the screen: its carriage-control character, which is not shown, and
+// its text. The control writes before the text: blank CR LF, '0' CR LF LF, '1' CR LF FF BS
+// blank CR, '+' CR, any other CR LF. After a console read, and at the start of the run, a
+// blank writes nothing. The line stays open.
 void WriteConsoleRecord(char control, std::string_view text);
+// The same for a record given whole, its carriage-control character first; an empty record
+// counts as a single blank.
+inline void WriteConsoleRecord(std::string_view record) {
+  if (record.empty()) {
+    WriteConsoleRecord(' ', {});
+  } else {
+    WriteConsoleRecord(record.front(), record.substr(1));
+  }
+}
 
 // Reads one typed line into `line`, valid until the next read: ends an open output line first
 // (CR LF). End of console input gives IoStatus::EndOfFile; a line over 132 characters is
