@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -96,25 +97,33 @@ std::string SessionInput(bool command3) {
 }
 
 // The time of an iteration is the session less the empty session (setup and exit only);
-// `per_conversion_us` divides it by the number of conversions.
+// `per_conversion_us` divides it by the number of conversions. On a shared machine other
+// work only ever adds time, so `best_per_conversion_us` takes the fastest full session less
+// the fastest empty one.
 void WholeProgramSession(benchmark::State& state, bool command3) {
   const fs::path empty = Folder().Write("empty_session", std::string(kStationSetup) + kExit);
   const fs::path full =
       Folder().Write(command3 ? "command3_session" : "command2_session", SessionInput(command3));
   double conversionSeconds = 0.0;
+  double bestFull = 1e9;
+  double bestEmpty = 1e9;
   for (auto _ : state) {
     const double fullSeconds = RunSeconds(full);
     const double emptySeconds = RunSeconds(empty);
     conversionSeconds += fullSeconds - emptySeconds;
+    bestFull = std::min(bestFull, fullSeconds);
+    bestEmpty = std::min(bestEmpty, emptySeconds);
     state.SetIterationTime(fullSeconds - emptySeconds);
   }
+  const auto conversions = static_cast<double>(kConversions);
   state.counters["per_conversion_us"] =
-      1e6 * conversionSeconds / (static_cast<double>(state.iterations()) * static_cast<double>(kConversions));
+      1e6 * conversionSeconds / (static_cast<double>(state.iterations()) * conversions);
+  state.counters["best_per_conversion_us"] = 1e6 * (bestFull - bestEmpty) / conversions;
 }
 BENCHMARK_CAPTURE(WholeProgramSession, command3, true)
-    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WholeProgramSession, command2, false)
-    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // From the start of the process to the first bytes on its standard output: the banner and
 // the datum question, shown before the first read.
