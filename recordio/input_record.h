@@ -8,7 +8,8 @@ namespace dialgp {
 
 // A record being read, with the column position and the blank-as-zero mode of numeric
 // fields: on at the start of the record, off for the rest of it from the first column that
-// lies beyond the record's end.
+// lies beyond the record's end. The position only moves forward within a record, so the
+// mode is always on while columns of the record remain.
 class InputRecord {
  public:
   void Start(std::string_view text) {
@@ -32,8 +33,19 @@ class InputRecord {
     if (column_ > text_.size()) blankAsZero_ = false;
   }
 
+  // Of the next `count` columns, those that lie inside the record, in the order NextColumn
+  // gives them; blanks among them count as zeros. Any others lie beyond the record's end.
+  std::string_view ColumnsInside(std::size_t count) const {
+    if (column_ >= text_.size()) return {};
+    const std::size_t available = text_.size() - column_;
+    return {text_.data() + column_, count < available ? count : available};
+  }
+
   // Blanks count as zeros (true) or are ignored (false).
   bool blankAsZero() const { return blankAsZero_; }
+
+  // The columns passed so far in this record, those beyond its end included.
+  std::size_t column() const { return column_; }
 
  private:
   std::string_view text_;
