@@ -12,30 +12,6 @@ namespace {
 // GCC and Clang's 128-bit integer, for the product of a 53-bit significand and 10^19.
 __extension__ using Uint128 = unsigned __int128;
 
-constexpr std::array<std::uint64_t, 20> kPowersOfTen = {
-    1u,
-    10u,
-    100u,
-    1000u,
-    10000u,
-    100000u,
-    1000000u,
-    10000000u,
-    100000000u,
-    1000000000u,
-    10000000000u,
-    100000000000u,
-    1000000000000u,
-    10000000000000u,
-    100000000000000u,
-    1000000000000000u,
-    10000000000000000u,
-    100000000000000000u,
-    1000000000000000000u,
-    10000000000000000000u,
-};
-static_assert(kPowersOfTen.size() == 20);
-
 // Rounded values below this many units of the last decimal are worked out in integers: far
 // fewer than 18 digits, so the 18-digit expansion never decides the last digit kept alone.
 constexpr std::uint64_t kIntegerLimit = kPowersOfTen[15];

@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "recordio/decimal_rounding.h"
 
@@ -92,15 +93,17 @@ std::string Printed(const FixedPointDigits& rounded, int decimals) {
   return text;
 }
 
-// The integer route must give the digits of the expansion route for every value, ties after
-// 18 digits (1000.005) and values just beside them included.
-TEST(DecimalRounding, IntegerRouteGivesTheDigitsOfTheExpansion) {
+// Half-way points at 0 to 10 decimals with their neighbours one and two units in the last
+// place away, values beside powers of ten and beside the largest values that still fit narrow
+// fields (99.995 in F5.2), values of every size, and readings and seconds as the program
+// prints them.
+std::vector<double> ValuesBesideTiesAndOfEverySize(std::uint64_t seed) {
   std::vector<double> values = {1000.005, 2.675, 0.125, 99.995, 999.995, 0.005, 0.0049999,
-                                4503599627370496.0, 1e15, 1e15 - 1, 9.5, 0.5, 1e-20};
-  std::mt19937_64 random(20261222);
-  // Half-way points at every decimal count the program uses and beyond, with their
-  // neighbours one and two units in the last place away.
-  for (int decimals = 0; decimals <= 7; ++decimals) {
+                                4503599627370496.0, 1e15, 1e15 - 1, 9.5, 0.5, 1e-20,
+                                4e9 - 0.5, 4e9 - 1.0, 4e9, 4294967295.5, 4294967295.75,
+                                4294967296.0};
+  std::mt19937_64 random(seed);
+  for (int decimals = 0; decimals <= 10; ++decimals) {
     const double scale = std::pow(10.0, decimals);
     std::uniform_int_distribution<std::int64_t> units(0, 100000000);
     for (int i = 0; i < 4000; ++i) {
@@ -113,7 +116,6 @@ TEST(DecimalRounding, IntegerRouteGivesTheDigitsOfTheExpansion) {
       }
     }
   }
-  // Beside powers of ten and the largest values that still fit narrow fields (99.995 in F5.2).
   for (int power = -20; power <= 20; ++power) {
     for (const double base : {std::pow(10.0, power), std::pow(10.0, power) * 0.99995}) {
       double below = base;
@@ -126,15 +128,19 @@ TEST(DecimalRounding, IntegerRouteGivesTheDigitsOfTheExpansion) {
       }
     }
   }
-  // Values of every size, and readings and seconds as the program prints them.
   for (int i = 0; i < 50000; ++i) values.push_back(FromBits(random() >> 1));
   std::uniform_real_distribution<double> exponents(-22.0, 17.0);
   for (int i = 0; i < 50000; ++i) values.push_back(std::pow(10.0, exponents(random)));
   std::uniform_real_distribution<double> readings(0.0, 99999.0);
   for (int i = 0; i < 50000; ++i) values.push_back(readings(random));
+  return values;
+}
 
+// The integer route must give the digits of the expansion route for every value, ties after
+// 18 digits (1000.005) and values just beside them included.
+TEST(DecimalRounding, IntegerRouteGivesTheDigitsOfTheExpansion) {
   int mismatches = 0;
-  for (const double value : values) {
+  for (const double value : ValuesBesideTiesAndOfEverySize(20261222)) {
     if (!std::isfinite(value)) continue;
     for (const double signedValue : {value, -value}) {
       for (const int decimals : {0, 1, 2, 3, 7, 19}) {
@@ -149,6 +155,80 @@ TEST(DecimalRounding, IntegerRouteGivesTheDigitsOfTheExpansion) {
     }
   }
   EXPECT_EQ(mismatches, 0);
+}
+
+// The count of units of 10^-decimals that the expansion's digits stand for; -1 when it has
+// digits beyond 10^18 units, which no quick count can match.
+std::int64_t UnitsOfExpansion(const FixedPointDigits& rounded, int decimals) {
+  if (rounded.isZero) return 0;
+  if (rounded.exponent + decimals >= 18) return -1;
+  std::int64_t units = 0;
+  for (int position = rounded.exponent; position >= -decimals; --position) {
+    units = units * 10 + (rounded.DigitAt(position) - '0');
+  }
+  return units;
+}
+
+// Whenever the quick rounding claims a count, it is the expansion route's, at every decimal
+// count it takes; the values beside ties and at the top of its range are where a faulty
+// proof shows.
+TEST(DecimalRounding, QuickRoundingGivesTheCountOfTheExpansion) {
+  int mismatches = 0;
+  int taken = 0;
+  int declined = 0;
+  for (const double value : ValuesBesideTiesAndOfEverySize(20260107)) {
+    for (const double signedValue : {value, -value}) {
+      for (int decimals = 0; decimals <= 22; ++decimals) {
+        std::uint32_t units = 0;
+        if (!RoundToUnitsQuickly(signedValue, decimals, units)) {
+          ++declined;
+          continue;
+        }
+        ++taken;
+        const std::int64_t expected =
+            UnitsOfExpansion(RoundToDecimalsByExpansion(signedValue, decimals), decimals);
+        if (units != expected && ++mismatches <= 10) {
+          ADD_FAILURE() << std::setprecision(17) << "value " << signedValue << " to "
+                        << decimals << " decimals: " << units << " instead of " << expected;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  // Both outcomes are exercised, so the comparison above is not empty.
+  EXPECT_GT(taken, 1000000);
+  EXPECT_GT(declined, 100000);
+}
+
+TEST(DecimalRounding, QuickRoundingTakesTheProgramsFieldsAndLeavesTies) {
+  struct QuickCase {
+    const char* name;
+    double value;
+    int decimals;
+    bool taken;
+    std::uint32_t units;
+  };
+  const QuickCase cases[] = {
+      {"a reading in hundredths", 15841.62, 2, true, 1584162},
+      {"seconds just below a minute", 59.99, 2, true, 5999},
+      {"a negative value counts its magnitude", -26929.92, 2, true, 2692992},
+      {"a fraction rounding up to a whole", 0.996, 2, true, 100},
+      {"negative zero", -0.0, 2, true, 0},
+      {"the smallest subnormal", 5e-324, 10, true, 0},
+      {"whole degrees", 29.0, 0, true, 29},
+      {"a tie after 18 digits just below its double", 1000.005, 2, false, 0},
+      {"an exact tie", 123.125, 2, false, 0},
+      {"a count beyond 32 bits", 4e9, 0, false, 0},
+      {"more decimals than exact powers of ten", 0.5, 23, false, 0},
+      {"not a number", std::numeric_limits<double>::quiet_NaN(), 2, false, 0},
+      {"an infinity", std::numeric_limits<double>::infinity(), 2, false, 0},
+  };
+  for (const QuickCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    std::uint32_t units = 7;
+    EXPECT_EQ(RoundToUnitsQuickly(row.value, row.decimals, units), row.taken);
+    EXPECT_EQ(units, row.taken ? row.units : 7u);
+  }
 }
 
 TEST(DecimalRounding, ZeroOfEitherSignHasNoDigits) {
