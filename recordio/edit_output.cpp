@@ -2,7 +2,6 @@
 #include "recordio/edit_output.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +31,29 @@ static_assert(sizeof kDigitPairs == 200 + 1);
 // Writes the two digits of `pair` (below 100) at `out`.
 void WriteDigitPair(char* out, std::uint32_t pair) { std::memcpy(out, kDigitPairs + 2 * pair, 2); }
 
+// Fills the columns of the field left of `out` with blanks; rarely more than a few, so two at
+// a time rather than through a call.
+void FillBlanksBefore(char* field, char* out) {
+  for (; out - field >= 2; out -= 2) std::memcpy(out - 2, "  ", 2);
+  if (out > field) *--out = ' ';
+}
+
+// Writes the decimal digits of `value` (not zero, or zero when it is the only digit) ending
+// just before `end`, two at a time from the right; returns where they begin.
+char* WriteDigitsBefore(char* end, std::uint32_t value) {
+  for (; value >= 100; value /= 100) {
+    end -= 2;
+    WriteDigitPair(end, value % 100);
+  }
+  if (value >= 10) {
+    end -= 2;
+    WriteDigitPair(end, value);
+  } else {
+    *--end = static_cast<char>('0' + value);
+  }
+  return end;
+}
+
 // Writes `units` units of 10^-decimals into the field's `width` columns: right-justified, the
 // point before the last `decimals` digits, "-" first when `minus`; asterisks when it does not
 // fit. The digits are written from the right, two at a time.
@@ -59,20 +81,9 @@ void WriteFixedPoint(char* field, int width, int decimals, bool minus, std::uint
   *point = '.';
   out = point;
   // Now `units` is the integer part.
-  for (; units >= 100; units /= 100) {
-    out -= 2;
-    WriteDigitPair(out, units % 100);
-  }
-  if (units >= 10) {
-    out -= 2;
-    WriteDigitPair(out, units);
-  } else if (units != 0 || decimals == 0) {
-    *--out = static_cast<char>('0' + units);
-  }
+  if (units != 0 || decimals == 0) out = WriteDigitsBefore(out, units);
   if (minus) *--out = '-';
-  // The columns left of the number, rarely more than a few, are blanks.
-  for (; out - field >= 2; out -= 2) std::memcpy(out - 2, "  ", 2);
-  if (out > field) *--out = ' ';
+  FillBlanksBefore(field, out);
 }
 
 // The field of a value outside the quick rounding's reach, from the digits of RoundToDecimals.
@@ -109,15 +120,19 @@ IoStatus EditIntegerOutput(OutputRecord& record, int width, std::int32_t value) 
   const auto columns = static_cast<std::size_t>(width);
   char* field = record.Extend(columns);
   if (field == nullptr) return ErrorCode::OutputRecordTooLong;
-  char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  const auto length = static_cast<std::size_t>(end - digits);
-  if (length > columns) {
+  // The magnitude in 32 bits without a sign, where the most negative value has one too.
+  const bool minus = value < 0;
+  const std::uint32_t magnitude =
+      minus ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  unsigned digits = 1;
+  while (digits < 10 && magnitude >= kPowersOfTen[digits]) ++digits;
+  if (static_cast<int>(digits) + (minus ? 1 : 0) > width) {
     FillWithAsterisks(field, columns);
     return {};
   }
-  std::memset(field, ' ', columns - length);
-  std::memcpy(field + (columns - length), digits, length);
+  char* out = WriteDigitsBefore(field + width, magnitude);
+  if (minus) *--out = '-';
+  FillBlanksBefore(field, out);
   return {};
 }
 

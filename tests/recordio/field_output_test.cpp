@@ -111,6 +111,35 @@ double FromBits(std::uint64_t bits) {
 // Every field, whichever way its value is rounded and written, equals the one built from the
 // expansion: every width from 1 to 20 and 0 to 10 decimals, on values beside ties, carries
 // into a new digit, values of every size and the special values.
+// Every I field against the decimal text of the value, right-justified, or asterisks.
+TEST(FieldOutput, IntegerFieldsEqualTheDecimalText) {
+  std::vector<std::int32_t> values = {0, std::numeric_limits<std::int32_t>::min(),
+                                      std::numeric_limits<std::int32_t>::max()};
+  for (std::int64_t power = 1; power <= 1'000'000'000; power *= 10) {
+    for (const std::int64_t near : {power - 1, power, power + 1}) {
+      values.push_back(static_cast<std::int32_t>(near));
+      values.push_back(static_cast<std::int32_t>(-near));
+    }
+  }
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<std::int32_t> any(std::numeric_limits<std::int32_t>::min(),
+                                                  std::numeric_limits<std::int32_t>::max());
+  for (int i = 0; i < 2000; ++i) values.push_back(any(random) >> (i % 31));
+  for (const std::int32_t value : values) {
+    const std::string text = std::to_string(value);
+    for (int width = 1; width <= 12; ++width) {
+      SCOPED_TRACE(text + " in I" + std::to_string(width));
+      OutputRecord record;
+      ASSERT_TRUE(EditIntegerOutput(record, width, value).ok());
+      const auto columns = static_cast<std::size_t>(width);
+      const std::string expected = text.size() > columns
+                                       ? std::string(columns, '*')
+                                       : std::string(columns - text.size(), ' ') + text;
+      EXPECT_EQ(record.text(), expected);
+    }
+  }
+}
+
 TEST(FieldOutput, RealFieldsEqualTheExpansionsField) {
   std::vector<double> values = {0.0, -0.0, 5e-324, -5e-324, 1e-310, 1000.005, 99.996, 99.995,
                                 0.996, 9.9999999, 4e9, 4e9 - 0.5, 4294967295.75, 1e300,
