@@ -62,8 +62,9 @@ void WriteFixedPoint(char* field, int width, int decimals, bool minus, std::uint
   // `units` and at least `decimals` of them (a zero integer part shows no digit), at least one
   // when there are no decimals (a zero integer part shows as 0).
   const int digitColumns = width - 1 - (minus ? 1 : 0);
-  const bool fits = std::max(decimals, 1) <= digitColumns &&
-                    (digitColumns >= 10 || units < kPowersOfTen[static_cast<unsigned>(digitColumns)]);
+  const bool fits =
+      std::max(decimals, 1) <= digitColumns &&
+      (digitColumns >= 10 || units < kPowersOfTen[static_cast<unsigned>(digitColumns)]);
   if (!fits) {
     FillWithAsterisks(field, static_cast<std::size_t>(width));
     return;

@@ -65,7 +65,7 @@ class FormatWalker {
   // The groups open inside the outer parentheses, set as each opens (so left unset here);
   // the parse allows no deeper nesting.
   std::array<Group, kMaxFormatNesting> groups_;
-  int depth_ = 1;                 // groups open, the outer parentheses included
+  int depth_ = 1;                      // groups open, the outer parentheses included
   const DataEdit* pending_ = nullptr;  // a data item with a repeat count still to give
   int pendingRepeats_ = 0;
   bool dataSinceStart_ = false;  // a data item was given since the walk (re)started

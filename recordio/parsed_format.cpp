@@ -231,7 +231,7 @@ class FormatParser {
   std::string_view text_;
   std::size_t offset_ = 0;
   ParsedFormat parsed_;
-  TextRun run_;                    // the run of the next step
+  TextRun run_;                     // the run of the next step
   std::uint32_t pendingItems_ = 0;  // items of the next step before its own
 };
 

@@ -75,8 +75,8 @@ struct FlatFormat {
 
   bool available = false;  // false for a format whose first pass is longer
   std::vector<FormatStep> steps;
-  std::string runText;         // the characters of the runs
-  std::size_t dataCount = 0;   // the Data steps: the most values a statement can take here
+  std::string runText;        // the characters of the runs
+  std::size_t dataCount = 0;  // the Data steps: the most values a statement can take here
 };
 
 // The steps of a format text up to the ")" that closes it (an End step), or up to the first

@@ -119,8 +119,9 @@ class ReadStatement final : public FormatActions {
     if (!status.ok()) return status;
     status = ReadRecord();
     if (!status.ok()) return status;
-    return WalkFormat(format, formatLength, items, *this,
-                      [this](const DataEdit& edit, const InputItem& item) { return Edit(edit, item); });
+    return WalkFormat(
+        format, formatLength, items, *this,
+        [this](const DataEdit& edit, const InputItem& item) { return Edit(edit, item); });
   }
 
   IoStatus Text(std::string_view, std::size_t columns, bool hasLiteral) override {
@@ -173,8 +174,9 @@ class WriteStatement final : public FormatActions {
     if (!status.ok()) return status;
     // File units are connected for reading only.
     if (!unit_.isConsole()) return ErrorCode::OperationNotForUnit;
-    status = WalkFormat(format, formatLength, items, *this,
-                        [this](const DataEdit& edit, const OutputItem& item) { return Edit(edit, item); });
+    status = WalkFormat(
+        format, formatLength, items, *this,
+        [this](const DataEdit& edit, const OutputItem& item) { return Edit(edit, item); });
     if (!status.ok()) return status;
     return EndRecord();
   }
