@@ -68,8 +68,8 @@ class FlatWalk {
     if (next_ >= stepCount_) return ErrorCode::FormatInvalid;
     step = steps_ + next_++;
     const TextRun& run = step->run;
-    if (run.columns == 0 && !run.hasLiteral) return {};
-    return actions_.Text(runText_.substr(run.offset, run.length), run.columns, run.hasLiteral);
+    if (run.empty()) return {};
+    return actions_.Text(run.Characters(runText_), run.columns, run.hasLiteral);
   }
 
   const FormatStep* steps_;

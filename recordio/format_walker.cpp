@@ -32,8 +32,8 @@ IoStatus FormatWalker::Enter(const FormatStep*& step) {
   items_ += step->items;
   if (items_ > kMaxItemsPerStatement) return ErrorCode::FormatInvalid;
   const TextRun& run = step->run;
-  if (run.columns == 0 && !run.hasLiteral) return {};
-  return actions_.Text(runText_.substr(run.offset, run.length), run.columns, run.hasLiteral);
+  if (run.empty()) return {};
+  return actions_.Text(run.Characters(runText_), run.columns, run.hasLiteral);
 }
 
 IoStatus FormatWalker::TakeNonDataStep(const FormatStep& step) {

@@ -13,6 +13,14 @@ constexpr char UpperCase(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// Whether `run`, the last run of `runText` and just grown, still keeps its characters; when it
+// has grown too long for any record, those already kept are given up.
+bool KeepsCharacters(const TextRun& run, std::string& runText) {
+  if (run.charactersKept()) return true;
+  runText.resize(run.offset);
+  return false;
+}
+
 // Reads the text from the left; blanks outside literals are skipped. Literals and X items
 // are gathered into the run of the next step, and commas into its count of items.
 class FormatParser {
@@ -140,22 +148,11 @@ class FormatParser {
   // Characters of the pending run; they are kept only while the run fits a record.
   void AddCharacters(std::string_view characters) {
     run_.columns += characters.size();
-    KeepCharacters(characters.size(), [&](std::string& text) { text.append(characters); });
+    if (KeepsCharacters(run_, parsed_.runText)) parsed_.runText.append(characters);
   }
   void AddBlanks(std::size_t count) {
     run_.columns += count;
-    KeepCharacters(count, [&](std::string& text) { text.append(count, ' '); });
-  }
-  template <typename Append>
-  void KeepCharacters(std::size_t count, Append append) {
-    if (run_.columns > kMaxRunCharacters) {
-      // Too long for any record: what was kept of the run is given up.
-      parsed_.runText.resize(run_.offset);
-      run_.length = 0;
-      return;
-    }
-    append(parsed_.runText);
-    run_.length += count;
+    if (KeepsCharacters(run_, parsed_.runText)) parsed_.runText.append(count, ' ');
   }
 
   // Reads a whole number (blanks between digits are skipped); false if none or too large.
@@ -286,7 +283,6 @@ class FlatLayout {
         case FormatStep::Kind::End:
         case FormatStep::Kind::Error:
           Add(step);
-          flat_.available = true;
           return std::move(flat_);
       }
       if (flat_.steps.size() > FlatFormat::kMaxSteps) return {};
@@ -296,16 +292,10 @@ class FlatLayout {
  private:
   // Joins a step's run to the run of the next step written down.
   void Join(const TextRun& run) {
-    if (run.columns == 0 && !run.hasLiteral) return;
+    if (run.empty()) return;
     run_.hasLiteral = run_.hasLiteral || run.hasLiteral;
     run_.columns += run.columns;
-    if (run_.columns > kMaxRunCharacters) {
-      flat_.runText.resize(run_.offset);  // too long for any record, as the parse does
-      run_.length = 0;
-      return;
-    }
-    flat_.runText.append(parsed_.runText, run.offset, run.length);
-    run_.length += run.length;
+    if (KeepsCharacters(run_, flat_.runText)) flat_.runText.append(run.Characters(parsed_.runText));
   }
 
   // Writes down a step (one pass of a data item) with the joined run before it.

@@ -20,19 +20,26 @@ struct DataEdit {
   int decimals = 0;       // d of Fw.d
 };
 
+// The most characters a run keeps: the length of a formatted output record.
+inline constexpr std::size_t kMaxRunCharacters = 128;
+
 // The literals ('text', nHtext) and X items that stand between two other items, taken
 // together: on output the characters they write, on input the columns they pass over.
 struct TextRun {
-  // The characters written, in ParsedFormat::runText; none are kept for a run of more
-  // columns than any formatted record holds (it can only overflow the record).
+  // Where the characters written start in the run text of the parse. They are kept only for
+  // a run that fits a record: a longer one can only overflow it.
   std::size_t offset = 0;
-  std::size_t length = 0;
   std::size_t columns = 0;  // the literals' characters and the X counts
   bool hasLiteral = false;  // a literal, which input cannot take
-};
 
-// The most characters a run keeps: the length of a formatted output record.
-inline constexpr std::size_t kMaxRunCharacters = 128;
+  // A run of no items: nothing to carry out.
+  bool empty() const { return columns == 0 && !hasLiteral; }
+  bool charactersKept() const { return columns <= kMaxRunCharacters; }
+  // The characters kept in `runText`, none for a run longer than a record.
+  std::string_view Characters(std::string_view runText) const {
+    return runText.substr(offset, charactersKept() ? columns : 0);
+  }
+};
 
 // One step of a walk: the run of text before an item, then the item itself.
 struct FormatStep {
@@ -73,10 +80,12 @@ struct FlatFormat {
   static constexpr std::size_t kMaxSteps = 64;
   static constexpr std::size_t kMaxItems = 256;
 
-  bool available = false;  // false for a format whose first pass is longer
+  // Empty for a format whose first pass is longer, which is then not laid out.
   std::vector<FormatStep> steps;
   std::string runText;        // the characters of the runs
   std::size_t dataCount = 0;  // the Data steps: the most values a statement can take here
+
+  bool available() const { return !steps.empty(); }
 };
 
 // The steps of a format text up to the ")" that closes it (an End step), or up to the first

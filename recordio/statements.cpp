@@ -99,7 +99,7 @@ template <typename Statement, typename Item, typename EditItem>
 IoStatus WalkFormat(std::string_view format, std::size_t formatLength,
                     std::initializer_list<Item> items, Statement& statement, EditItem edit) {
   const ParsedFormat& parsed = Facility().formats.Find(BoundedFormatText(format, formatLength));
-  if (parsed.flat.available && items.size() <= parsed.flat.dataCount) {
+  if (parsed.flat.available() && items.size() <= parsed.flat.dataCount) {
     FlatWalk<Statement> walk(parsed.flat, statement);
     return EditItems(walk, items, edit);
   }

@@ -195,7 +195,7 @@ TEST(FormatWalker, FlatLayoutWalksAsTheGeneralWalk) {
   int flatFormats = 0;
   for (const std::string& format : formats) {
     const ParsedFormat parsed = ParseFormat(format);
-    if (!parsed.flat.available) continue;
+    if (!parsed.flat.available()) continue;
     ++flatFormats;
     for (std::size_t values = 0; values <= parsed.flat.dataCount; ++values) {
       SCOPED_TRACE(format + " with " + std::to_string(values) + " values");
@@ -210,8 +210,8 @@ TEST(FormatWalker, FlatLayoutWalksAsTheGeneralWalk) {
   }
   // Most formats are short enough to be laid out; the few that are not walk in general.
   EXPECT_GT(flatFormats, 15000);
-  EXPECT_FALSE(ParseFormat("(200(1X))").flat.available);
-  EXPECT_FALSE(ParseFormat("(65I1)").flat.available);
+  EXPECT_FALSE(ParseFormat("(200(1X))").flat.available());
+  EXPECT_FALSE(ParseFormat("(65I1)").flat.available());
 }
 
 }  // namespace
