@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "chain/angles.h"
+#include "chain/hemisphere.h"
 #include "fix/solve_fix.h"
+#include "geodesy/radians_to_dms.h"
 #include "recordio/record_io.h"
 
 namespace dialgp {
@@ -47,8 +50,8 @@ void ReadPositionAndReadings(ApproximatePosition& position, std::array<double, 2
 // Degrees are made absolute and minutes are not; only the capital letters turn the position
 // south or east.
 void SetCurrentPosition(const ApproximatePosition& position, ChainSetup& chain) {
-  const double latitudeSign = position.latitudeLetter == 'S' ? -1.0 : 1.0;
-  const double longitudeSign = position.longitudeLetter == 'E' ? -1.0 : 1.0;
+  const double latitudeSign = position.latitudeLetter == kSouth ? -1.0 : 1.0;
+  const double longitudeSign = position.longitudeLetter == kEast ? -1.0 : 1.0;
   chain.currentLatitude =
       (static_cast<double>(std::abs(position.latitudeDegrees)) * DegToRad +
        MinToRad * static_cast<double>(position.latitudeMinutes)) *
@@ -59,17 +62,12 @@ void SetCurrentPosition(const ApproximatePosition& position, ChainSetup& chain) 
       longitudeSign;
 }
 
-// Truncation toward zero into a 32-bit integer; a magnitude beyond its range saturates, so
-// that the field shows asterisks instead of an arbitrary number.
-std::int32_t TruncateToInteger(double value) {
-  constexpr double kBeyondLargest = 2147483648.0;  // 2^31
-  if (!(value < kBeyondLargest)) return INT32_MAX;
-  if (!(value > -kBeyondLargest - 1.0)) return INT32_MIN;
-  return static_cast<std::int32_t>(value);
-}
-
 // One coordinate of the fix as shown: whole degrees, whole minutes and seconds of its
-// magnitude, with no carry of seconds into minutes.
+// magnitude. This split differs from the one that echoes a typed position (RadiansToDms) on
+// purpose: it converts with the single-precision RadToDeg, not a division by pi to eight
+// decimals, and it carries no seconds into the minute, so a fix shows 59.996 seconds as 60.00
+// where the echo would show the next minute. Both are the displays the program has always
+// given for each command.
 struct FixCoordinate {
   std::int32_t degrees = 0;
   std::int32_t minutes = 0;
@@ -79,9 +77,9 @@ struct FixCoordinate {
 FixCoordinate SplitFixCoordinate(double angle) {
   FixCoordinate coordinate;
   const double x = std::fabs(angle) * RadToDeg;
-  coordinate.degrees = TruncateToInteger(x);
+  coordinate.degrees = TruncateToInt32(x);
   const double m = (x - coordinate.degrees) * 60.0;
-  coordinate.minutes = TruncateToInteger(m);
+  coordinate.minutes = TruncateToInt32(m);
   coordinate.seconds = (m - coordinate.minutes) * 60.0;
   return coordinate;
 }
@@ -93,7 +91,9 @@ void DialReadingsToGp(ChainSetup& chain, Ellipsoid& ellipsoid) {
   std::array<double, 2> readings{};
   ReadPositionAndReadings(position, readings);
 
-  // All four numbers zero: the solver starts from the current position of the run.
+  // The four numbers adding up to zero start the solver from the current position of the
+  // run. As a rule they are all zero or blank, but it is their sum that is tested, so a
+  // latitude of 1 degree with a longitude of -1 minute starts there too.
   if (position.latitudeDegrees + position.latitudeMinutes + position.longitudeDegrees +
           position.longitudeMinutes !=
       0) {
@@ -109,8 +109,8 @@ void DialReadingsToGp(ChainSetup& chain, Ellipsoid& ellipsoid) {
     return;
   }
 
-  const char latitudeLetter = chain.currentLatitude < 0.0 ? 'S' : 'N';
-  const char longitudeLetter = chain.currentLongitude < 0.0 ? 'E' : 'W';
+  const char latitudeLetter = chain.currentLatitude < 0.0 ? kSouth : kNorth;
+  const char longitudeLetter = chain.currentLongitude < 0.0 ? kEast : kWest;
   const FixCoordinate latitude = SplitFixCoordinate(chain.currentLatitude);
   const FixCoordinate longitude = SplitFixCoordinate(chain.currentLongitude);
   WriteFormatted(kConsoleUnit, "(1X,F8.2,2X,F8.2,5X,I2,I3,F6.2,A1,5X,I3,I3,F6.2,A1)",

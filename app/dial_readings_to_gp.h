@@ -1,8 +1,8 @@
 // Menu choice 2: an approximate position and two dial readings to a fix.
 #pragma once
 
-#include "app/chain_setup.h"
-#include "setup/ellipsoid.h"
+#include "chain/chain_setup.h"
+#include "chain/ellipsoid.h"
 
 namespace dialgp {
 

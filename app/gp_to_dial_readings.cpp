@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fix/path_term.h"
+#include "chain/angles.h"
+#include "chain/hemisphere.h"
+#include "chain/path_term.h"
 #include "geodesy/geodesic_inverse.h"
 #include "geodesy/radians_to_dms.h"
 #include "recordio/record_io.h"
@@ -73,13 +75,13 @@ double PairReading(ChainSetup& chain, const Ellipsoid& ellipsoid, std::size_t pa
   double azimuth = 0.0;
   GeodesicInverse(a, b, chain.masterLatitude[pair], chain.masterLongitude[pair],
                   chain.currentLatitude, chain.currentLongitude, chain.statusFlag, distance,
-                  azimuth);
+                  azimuth, chain.geodesicTerms);
   const double masterTerm = PathTerm(distance, chain.metresPerUnit[pair], chain.pairSystem[pair]);
   if (IsSingleStationPair(chain, pair)) return masterTerm;
 
   GeodesicInverse(a, b, chain.secondaryLatitude[pair], chain.secondaryLongitude[pair],
                   chain.currentLatitude, chain.currentLongitude, chain.statusFlag, distance,
-                  azimuth);
+                  azimuth, chain.geodesicTerms);
   const double secondaryTerm =
       PathTerm(distance, chain.metresPerUnit[pair], chain.pairSystem[pair]);
   return (secondaryTerm + chain.emissionDelay[pair]) - masterTerm;
@@ -97,8 +99,8 @@ void ComputeDialReadings(ChainSetup& chain, const Ellipsoid& ellipsoid,
 void GpToDialReadings(ChainSetup& chain, Ellipsoid& ellipsoid) {
   const TypedAngle latitude = AskAngle(kLatitudeQuestions);
   const TypedAngle longitude = AskAngle(kLongitudeQuestions);
-  chain.currentLatitude = TypedRadians(latitude, 'S');
-  chain.currentLongitude = TypedRadians(longitude, 'E');
+  chain.currentLatitude = TypedRadians(latitude, kSouth);
+  chain.currentLongitude = TypedRadians(longitude, kEast);
 
   std::array<double, kPairCount> readings{};
   ComputeDialReadings(chain, ellipsoid, readings);

@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "app/chain_setup.h"
-#include "setup/ellipsoid.h"
+#include "chain/chain_setup.h"
+#include "chain/ellipsoid.h"
 
 namespace dialgp {
 

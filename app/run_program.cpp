@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/chain_setup.h"
 #include "app/dial_readings_to_gp.h"
 #include "app/gp_to_dial_readings.h"
-#include "app/prepare_chain.h"
+#include "chain/chain_setup.h"
+#include "chain/ellipsoid.h"
+#include "chain/prepare_chain.h"
 #include "recordio/record_io.h"
-#include "setup/ellipsoid.h"
 #include "setup/select_stations.h"
 
 namespace dialgp {

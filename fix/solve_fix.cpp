@@ -12,8 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fix/path_term.h"
-#include "geodesy/geodesic_inverse.h"
+#include "chain/path_term.h"
 
 namespace dialgp {
 namespace {
@@ -37,25 +36,22 @@ struct PositionLine {
 
 // The line of position of one pair at the estimate. A pair with a secondary gives a
 // hyperbola (the change of the path difference); a single-station pair gives a range circle.
-PositionLine LineOfPosition(const Ellipsoid& ellipsoid, ChainSetup& chain, std::size_t pair,
-                            double reading) {
-  const double a = ellipsoid.semiMajorAxis;
-  const double b = ellipsoid.semiMinorAxis;
+PositionLine LineOfPosition(const EllipsoidTerms& terms, const ChainSetup& chain, std::size_t pair,
+                            double latitude, double longitude, double reading) {
   const double metresPerUnit = chain.metresPerUnit[pair];
   const std::int32_t system = chain.pairSystem[pair];
   double distance = 0.0;
   double azm = 0.0;
-  GeodesicInverse(a, b, chain.currentLatitude, chain.currentLongitude, chain.masterLatitude[pair],
-                  chain.masterLongitude[pair], chain.statusFlag, distance, azm);
+  GeodesicInverse(terms, latitude, longitude, chain.masterLatitude[pair],
+                  chain.masterLongitude[pair], distance, azm);
   const double tm = PathTerm(distance, metresPerUnit, system);
   if (IsSingleStationPair(chain, pair)) {
     return {std::sin(azm), std::cos(azm), (tm - reading) * metresPerUnit};
   }
 
   double azs = 0.0;
-  GeodesicInverse(a, b, chain.currentLatitude, chain.currentLongitude,
-                  chain.secondaryLatitude[pair], chain.secondaryLongitude[pair], chain.statusFlag,
-                  distance, azs);
+  GeodesicInverse(terms, latitude, longitude, chain.secondaryLatitude[pair],
+                  chain.secondaryLongitude[pair], distance, azs);
   const double ts = PathTerm(distance, metresPerUnit, system);
   return {std::sin(azs) - std::sin(azm), std::cos(azs) - std::cos(azm),
           ((ts - tm) - reading + chain.emissionDelay[pair]) * metresPerUnit};
@@ -63,59 +59,87 @@ PositionLine LineOfPosition(const Ellipsoid& ellipsoid, ChainSetup& chain, std::
 
 }  // namespace
 
-void SolveFix(const Ellipsoid& ellipsoid, ChainSetup& chain, const std::array<double, 2>& readings) {
-  std::int32_t passes = 0;
-  SolveFix(ellipsoid, chain, readings, passes);
-}
-
-void SolveFix(const Ellipsoid& ellipsoid, ChainSetup& chain, const std::array<double, 2>& readings,
-              std::int32_t& passes) {
+FixSolution SolveFix(const EllipsoidTerms& terms, const Ellipsoid& ellipsoid,
+                     const ChainSetup& chain, double startLatitude, double startLongitude,
+                     const std::array<double, 2>& readings) {
   const double a = ellipsoid.semiMajorAxis;
   const double e2 = ellipsoid.eccentricitySquared;
-  passes = 0;
+  FixSolution solution{FixOutcome::PassLimit, startLatitude, startLongitude, 0};
+  double& latitude = solution.latitude;
+  double& longitude = solution.longitude;
   for (;;) {
     // Both pairs' lines, pair 1 first: the geodesic calls keep this order.
-    const PositionLine first = LineOfPosition(ellipsoid, chain, 0, readings[0]);
-    const PositionLine second = LineOfPosition(ellipsoid, chain, 1, readings[1]);
+    const PositionLine first = LineOfPosition(terms, chain, 0, latitude, longitude, readings[0]);
+    const PositionLine second = LineOfPosition(terms, chain, 1, latitude, longitude, readings[1]);
 
     // Cramer's rule, each unknown over its own form of the determinant. The two forms are
     // exact negatives of each other, so both are zero when the lines are parallel.
     const double northDeterminant = first.dy * second.dx - second.dy * first.dx;
     const double eastDeterminant = first.dx * second.dy - second.dx * first.dy;
     if (northDeterminant == 0.0 || eastDeterminant == 0.0) {
-      chain.statusFlag = kFailedStatus;  // parallel lines of position: no crossing
-      return;
+      solution.outcome = FixOutcome::ParallelLines;
+      return solution;
     }
     const double dN = (first.dx * second.r - second.dx * first.r) / northDeterminant;
     const double dE = (first.dy * second.r - second.dy * first.r) / eastDeterminant;
 
     // Radii of curvature at the estimate, before it moves.
-    const double sinPhi = std::sin(chain.currentLatitude);
+    const double sinPhi = std::sin(latitude);
     const double w = 1.0 - e2 * (sinPhi * sinPhi);
-    const double parallelRadius = a * std::cos(chain.currentLatitude);
+    const double parallelRadius = a * std::cos(latitude);
     const double dLat = std::pow(w, 1.5) * dN / (a * (1.0 - e2));
     const double dLon = -(std::pow(w, 0.5) * dE) / parallelRadius;
 
     // A correction that is not finite (a near-singular system, a bad distance) is no step at
     // all. At or next to a pole the radius of the parallel vanishes and an east displacement
     // turns into more than a whole turn of longitude, which the one-step wrap below cannot
-    // bring back within the bound. Either way the estimate stays at its last finite value.
-    if (!std::isfinite(dN) || !std::isfinite(dE) || !std::isfinite(dLat) ||
-        !std::isfinite(dLon) || parallelRadius == 0.0 || std::fabs(dLon) > kLongitudeWrap) {
-      chain.statusFlag = kFailedStatus;
-      return;
+    // bring back within the bound. Either way the estimate stays where it was.
+    if (!std::isfinite(dN) || !std::isfinite(dE) || !std::isfinite(dLat) || !std::isfinite(dLon)) {
+      solution.outcome = FixOutcome::NoFiniteStep;
+      return solution;
+    }
+    if (parallelRadius == 0.0 || std::fabs(dLon) > kLongitudeWrap) {
+      solution.outcome = FixOutcome::LongitudeTurn;
+      return solution;
     }
 
-    chain.currentLatitude += dLat;
-    chain.currentLongitude += dLon;
-    if (chain.currentLongitude > kLongitudeBound) chain.currentLongitude -= kLongitudeWrap;
-    if (chain.currentLongitude < -kLongitudeBound) chain.currentLongitude += kLongitudeWrap;
+    latitude += dLat;
+    longitude += dLon;
+    if (longitude > kLongitudeBound) longitude -= kLongitudeWrap;
+    if (longitude < -kLongitudeBound) longitude += kLongitudeWrap;
 
-    ++passes;
-    if (passes > kPassLimit) chain.statusFlag = kFailedStatus;
-    if (std::fabs(dE) <= kConvergenceMetres && std::fabs(dN) <= kConvergenceMetres) return;
-    if (chain.statusFlag <= 0.0) return;
+    // The pass that takes the count past the limit fails even when it is within tolerance.
+    ++solution.passes;
+    if (solution.passes > kPassLimit) {
+      solution.outcome = FixOutcome::PassLimit;
+      return solution;
+    }
+    if (std::fabs(dE) <= kConvergenceMetres && std::fabs(dN) <= kConvergenceMetres) {
+      solution.outcome = FixOutcome::Converged;
+      return solution;
+    }
   }
+}
+
+FixOutcome SolveFix(const Ellipsoid& ellipsoid, ChainSetup& chain,
+                    const std::array<double, 2>& readings) {
+  std::int32_t passes = 0;
+  return SolveFix(ellipsoid, chain, readings, passes);
+}
+
+FixOutcome SolveFix(const Ellipsoid& ellipsoid, ChainSetup& chain,
+                    const std::array<double, 2>& readings, std::int32_t& passes) {
+  if (chain.statusFlag <= 0.0) {
+    chain.geodesicTerms = EllipsoidTerms(ellipsoid.semiMajorAxis, ellipsoid.semiMinorAxis);
+    chain.statusFlag = 1.0;
+  }
+  const FixSolution solution = SolveFix(chain.geodesicTerms, ellipsoid, chain,
+                                        chain.currentLatitude, chain.currentLongitude, readings);
+  chain.currentLatitude = solution.latitude;
+  chain.currentLongitude = solution.longitude;
+  passes = solution.passes;
+  if (solution.outcome != FixOutcome::Converged) chain.statusFlag = kFailedStatus;
+  return solution.outcome;
 }
 
 }  // namespace dialgp

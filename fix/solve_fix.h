@@ -4,22 +4,52 @@
 #include <array>
 #include <cstdint>
 
-#include "app/chain_setup.h"
-#include "setup/ellipsoid.h"
+#include "chain/chain_setup.h"
+#include "chain/ellipsoid.h"
+#include "geodesy/geodesic_inverse.h"
 
 namespace dialgp {
 
-// Iterates from chain.currentLatitude/currentLongitude to the position where the readings of
-// both pairs hold, updating the current position in place on every pass. Reads the axes and
-// eccentricitySquared of the ellipsoid and, per pair, the station positions, emissionDelay,
-// metresPerUnit and pairSystem of the chain. On success statusFlag is 1.0; when no fix is
-// reached within 25 passes (or the geometry admits none) it is -99.0 and the current position
-// holds the last finite estimate. Angles are radians, latitude north and longitude WEST
-// positive; readings are in the pairs' reading units.
-void SolveFix(const Ellipsoid& ellipsoid, ChainSetup& chain, const std::array<double, 2>& readings);
+// How a solution ended. Every outcome but Converged is "NO FIX".
+enum class FixOutcome {
+  Converged,      // both displacements of a pass within 2 m, within 25 passes
+  PassLimit,      // no such pass within 25 passes
+  ParallelLines,  // the two lines of position run parallel at the estimate: no crossing
+  NoFiniteStep,   // the step of a pass is not finite (a near-singular system)
+  LongitudeTurn,  // the step would turn more than once round the earth in longitude (at or
+                  // next to a pole, or from a start far away)
+};
+
+// The end of a solution: the fix, or the estimate where it stopped, and the number of passes
+// that moved the estimate (at most 26).
+struct FixSolution {
+  FixOutcome outcome = FixOutcome::PassLimit;
+  double latitude = 0.0;   // radians, north positive
+  double longitude = 0.0;  // radians, WEST positive, within +-pi once a pass has moved it
+  std::int32_t passes = 0;
+};
+
+// Iterates from the start position to the position where the readings of both pairs hold.
+// Reads a and eccentricitySquared of the ellipsoid and, per pair, the station positions,
+// emissionDelay, metresPerUnit and pairSystem of the chain; the geodesic runs on `terms`,
+// which must be those of the ellipsoid. Keeps no state and changes nothing but its result.
+// A pass whose step is not finite or would turn more than once round the earth in longitude
+// ends the solution with the estimate where it was.
+// Angles are radians, latitude north and longitude WEST positive; readings are in the pairs'
+// reading units.
+[[nodiscard]] FixSolution SolveFix(const EllipsoidTerms& terms, const Ellipsoid& ellipsoid,
+                                   const ChainSetup& chain, double startLatitude,
+                                   double startLongitude, const std::array<double, 2>& readings);
+
+// The dialogue's form: iterates from chain.currentLatitude/currentLongitude and leaves the fix
+// (or the last estimate) there. A statusFlag at 0.0 or below first replaces the chain's
+// geodesic terms with those of the ellipsoid and sets the flag to 1.0, as the first geodesic
+// call of a pass would; on success the flag is 1.0, otherwise -99.0. Returns the outcome too.
+FixOutcome SolveFix(const Ellipsoid& ellipsoid, ChainSetup& chain,
+                    const std::array<double, 2>& readings);
 
 // The same, also giving the number of passes that moved the estimate (at most 26).
-void SolveFix(const Ellipsoid& ellipsoid, ChainSetup& chain, const std::array<double, 2>& readings,
-              std::int32_t& passes);
+FixOutcome SolveFix(const Ellipsoid& ellipsoid, ChainSetup& chain,
+                    const std::array<double, 2>& readings, std::int32_t& passes);
 
 }  // namespace dialgp

@@ -27,48 +27,37 @@ static_assert(TwoPi == 2.0 * Pi);
 // so that the arctangent of its reciprocal is never asked for 1/0.
 constexpr double ZeroCotangent = 5e-08;
 
-// The multiples of the flattening that the series needs, derived from the ellipsoid on an
-// initialising call and kept for every call after it.
-struct EllipsoidTerms {
-  double f = 0.0;              // 1 - b/a
-  double f2 = 0.0;             // f^2
-  double fiveQuarterF2 = 0.0;  // (5/4) f^2
-  double halfF2 = 0.0;         // f^2 / 2
-  double quarterF2 = 0.0;      // f^2 / 4
-  double eighthF2 = 0.0;       // f^2 / 8
-  double sixteenthF2 = 0.0;    // f^2 / 16
-  double fPlusF2 = 0.0;        // f + f^2
-  double onePlusFPlusF2 = 0.0; // 1 + f + f^2
-  double halfFPlusF2 = 0.0;    // (f + f^2) / 2
-};
-
-// The one set of retained terms of the running program, shared by every caller: a new datum
-// reaches it only through a call with the flag at 0.0 or below.
-EllipsoidTerms retainedTerms;
-
-void DeriveEllipsoidTerms(double a, double b, EllipsoidTerms& terms) {
-  terms.f = 1.0 - b / a;
-  terms.f2 = terms.f * terms.f;
-  terms.fiveQuarterF2 = 1.25 * terms.f2;
-  terms.halfF2 = 0.5 * terms.f2;
-  terms.quarterF2 = 0.25 * terms.f2;
-  terms.eighthF2 = 0.125 * terms.f2;
-  terms.sixteenthF2 = 0.0625 * terms.f2;
-  terms.fPlusF2 = terms.f2 + terms.f;
-  terms.onePlusFPlusF2 = 1.0 + terms.fPlusF2;
-  terms.halfFPlusF2 = 0.5 * terms.fPlusF2;
-}
-
 }  // namespace
 
+EllipsoidTerms::EllipsoidTerms(double a, double b) : b_(b) {
+  f_ = 1.0 - b / a;
+  f2_ = f_ * f_;
+  fiveQuarterF2_ = 1.25 * f2_;
+  halfF2_ = 0.5 * f2_;
+  quarterF2_ = 0.25 * f2_;
+  eighthF2_ = 0.125 * f2_;
+  sixteenthF2_ = 0.0625 * f2_;
+  fPlusF2_ = f2_ + f_;
+  onePlusFPlusF2_ = 1.0 + fPlusF2_;
+  halfFPlusF2_ = 0.5 * fPlusF2_;
+}
+
+void GeodesicInverse(const EllipsoidTerms& terms, double lat1, double lon1, double lat2,
+                     double lon2, double& distance, double& azimuth) {
+  terms.Inverse(terms.b_, lat1, lon1, lat2, lon2, distance, azimuth);
+}
+
 void GeodesicInverse(double a, double b, double lat1, double lon1, double lat2, double lon2,
-                     double& flag, double& distance, double& azimuth) {
+                     double& flag, double& distance, double& azimuth, EllipsoidTerms& held) {
   if (flag <= 0.0) {
-    DeriveEllipsoidTerms(a, b, retainedTerms);
+    held = EllipsoidTerms(a, b);
     flag = 1.0;
   }
-  const EllipsoidTerms& e = retainedTerms;
+  held.Inverse(b, lat1, lon1, lat2, lon2, distance, azimuth);
+}
 
+void EllipsoidTerms::Inverse(double b, double lat1, double lon1, double lat2, double lon2,
+                             double& distance, double& azimuth) const {
   // Reduced latitudes: tan(beta) = (1 - f) tan(latitude), the quotients formed in this order.
   // Only the sine and cosine of beta are needed, so they come from the tangent algebraically,
   // cos = 1 / sqrt(1 + tan^2) and sin = tan * cos, rather than through the arctangent and
@@ -76,7 +65,7 @@ void GeodesicInverse(double a, double b, double lat1, double lon1, double lat2, 
   // root and a division in place of those three calls. At a pole cos(latitude) of the
   // nearest double to pi/2 is about 6e-17, never zero, so the tangent stays finite (about
   // 1.6e16) and so does its square.
-  const double oneMinusF = 1.0 - e.f;
+  const double oneMinusF = 1.0 - f_;
   const double tBeta1 = oneMinusF * std::sin(lat1) / std::cos(lat1);
   const double tBeta2 = std::sin(lat2) * oneMinusF / std::cos(lat2);
   const double cBeta1 = 1.0 / std::sqrt(1.0 + tBeta1 * tBeta1);
@@ -84,8 +73,9 @@ void GeodesicInverse(double a, double b, double lat1, double lon1, double lat2, 
   const double sBeta1 = tBeta1 * cBeta1;
   const double sBeta2 = tBeta2 * cBeta2;
 
-  // Longitude difference, west positive. The inputs lie within +-pi, so one fold brings it
-  // into [0, pi]; the signed delta chooses the azimuth quadrant below.
+  // Longitude difference, west positive. One fold brings a difference within +-2*pi into
+  // [0, pi], the short way round; the signed delta chooses the azimuth quadrant below. A
+  // larger difference (typed longitudes reach 999 degrees) is folded once all the same.
   const double delta = lon1 - lon2;
   double bigL = std::fabs(delta);
   if (bigL - Pi >= 0.0) {
@@ -138,20 +128,20 @@ void GeodesicInverse(double a, double b, double lat1, double lon1, double lat2, 
   const double sigma2OverS = sigma2 * oneOverS;
 
   // Distance, the series summed in this order.
-  const double t1 = e.onePlusFPlusF2 * sigma;
-  const double t2 = p * (e.fPlusF2 * s - e.halfF2 * sigma2OverS);
-  const double t3 = m * (e.halfF2 * sigma2 * kOverS - e.halfFPlusF2 * (sigma + sk));
-  const double t4 = p * p * e.halfF2 * sk;
+  const double t1 = onePlusFPlusF2_ * sigma;
+  const double t2 = p * (fPlusF2_ * s - halfF2_ * sigma2OverS);
+  const double t3 = m * (halfF2_ * sigma2 * kOverS - halfFPlusF2_ * (sigma + sk));
+  const double t4 = p * p * halfF2_ * sk;
   const double t5 = m * m *
-                    (e.sixteenthF2 * (sigma + sk) - e.halfF2 * sigma2 * kOverS -
-                     e.eighthF2 * sk * (k * k));
-  const double t6 = (sigma2OverS + sk * k) * p * m * e.halfF2;
+                    (sixteenthF2_ * (sigma + sk) - halfF2_ * sigma2 * kOverS -
+                     eighthF2_ * sk * (k * k));
+  const double t6 = (sigma2OverS + sk * k) * p * m * halfF2_;
   distance = b * (t1 + t2 + t3 - t4 + t5 + t6);
 
   // Longitude difference on the auxiliary sphere.
-  const double u1 = e.fPlusF2 * sigma;
-  const double u2 = p * (e.halfF2 * s + e.f2 * sigma2OverS);
-  const double u3 = m * (e.quarterF2 * sk + e.f2 * sigma2 * kOverS - e.fiveQuarterF2 * sigma);
+  const double u1 = fPlusF2_ * sigma;
+  const double u2 = p * (halfF2_ * s + f2_ * sigma2OverS);
+  const double u3 = m * (quarterF2_ * sk + f2_ * sigma2 * kOverS - fiveQuarterF2_ * sigma);
   const double lambda = (u1 - u2 + u3) * g + bigL;
   const double sLambda = std::sin(lambda);
   const double cLambda = std::cos(lambda);

@@ -3,13 +3,54 @@
 
 namespace dialgp {
 
+// The multiples of the flattening that the inverse's series needs, derived once from the
+// semi-axes. An immutable value: whoever converts on an ellipsoid holds one and may share it
+// freely, as nothing changes it after construction (the dialogue replaces its own whole).
+class EllipsoidTerms {
+ public:
+  // No ellipsoid yet: every term zero, a sphere of radius zero.
+  EllipsoidTerms() = default;
+  // a and b are the semi-major and semi-minor axes in metres.
+  EllipsoidTerms(double a, double b);
+
+  double semiMinorAxis() const noexcept { return b_; }
+
+ private:
+  friend void GeodesicInverse(const EllipsoidTerms& terms, double lat1, double lon1, double lat2,
+                              double lon2, double& distance, double& azimuth);
+  friend void GeodesicInverse(double a, double b, double lat1, double lon1, double lat2,
+                              double lon2, double& flag, double& distance, double& azimuth,
+                              EllipsoidTerms& held);
+  // The series with its distance in the unit of b.
+  void Inverse(double b, double lat1, double lon1, double lat2, double lon2, double& distance,
+               double& azimuth) const;
+
+  double b_ = 0.0;
+  double f_ = 0.0;               // 1 - b/a
+  double f2_ = 0.0;              // f^2
+  double fiveQuarterF2_ = 0.0;   // (5/4) f^2
+  double halfF2_ = 0.0;          // f^2 / 2
+  double quarterF2_ = 0.0;       // f^2 / 4
+  double eighthF2_ = 0.0;        // f^2 / 8
+  double sixteenthF2_ = 0.0;     // f^2 / 16
+  double fPlusF2_ = 0.0;         // f + f^2
+  double onePlusFPlusF2_ = 0.0;  // 1 + f + f^2
+  double halfFPlusF2_ = 0.0;     // (f + f^2) / 2
+};
+
 // Sodano's non-iterative inverse on the auxiliary sphere, to the second power of the
-// flattening. a and b are the semi-axes in metres; latitudes in radians, north positive;
-// longitudes in radians, WEST positive, within +-pi. flag <= 0.0 makes the call recompute the
-// process-wide ellipsoid terms from a and b and set flag to 1.0. distance is in the unit of b;
-// azimuth in [0, 2*pi) is the direction at point 1, clockwise from north, pointing directly
-// away from point 2.
+// flattening, on the ellipsoid of `terms`. Latitudes in radians, north positive; longitudes in
+// radians, WEST positive: any finite values, though only a longitude difference within
+// +-2*pi folds onto the short way round (the dialogue's typed longitudes reach 999 degrees and
+// its estimates stay within +-pi). distance is in metres; azimuth in [0, 2*pi) is the
+// direction at point 1, clockwise from north, pointing directly away from point 2.
+void GeodesicInverse(const EllipsoidTerms& terms, double lat1, double lon1, double lat2,
+                     double lon2, double& distance, double& azimuth);
+
+// The dialogue's form of the same inverse, with its status flag: flag <= 0.0 makes the call
+// replace `held` with the terms of a and b and set flag to 1.0; a positive flag uses `held`
+// as it is, whatever a and b are passed. distance is in the unit of b.
 void GeodesicInverse(double a, double b, double lat1, double lon1, double lat2, double lon2,
-                     double& flag, double& distance, double& azimuth);
+                     double& flag, double& distance, double& azimuth, EllipsoidTerms& held);
 
 }  // namespace dialgp

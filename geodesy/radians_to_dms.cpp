@@ -15,21 +15,15 @@ constexpr double kSixty = 60.0;
 // Seconds above this are shown as 0 of the next minute rather than as 60.
 constexpr double kSecondsCarryThreshold = 59.5;
 
-// Truncation toward zero that stays defined for any double: values past the 32-bit range
-// (and NaN) are held at its ends, one short of the top so that a carried degree still fits.
+}  // namespace
+
 std::int32_t TruncateToInt32(double value) {
   constexpr double kHighest = 2147483646.0;
   constexpr double kLowest = -2147483648.0;
-  if (!(value < kHighest)) {
-    return value >= kHighest ? static_cast<std::int32_t>(kHighest) : 0;
-  }
-  if (!(value > kLowest)) {
-    return static_cast<std::int32_t>(kLowest);
-  }
+  if (!(value < kHighest)) return static_cast<std::int32_t>(kHighest);  // NaN included
+  if (!(value > kLowest)) return static_cast<std::int32_t>(kLowest);
   return static_cast<std::int32_t>(value);
 }
-
-}  // namespace
 
 void RadiansToDms(double angle, std::int32_t& degrees, std::int32_t& minutes, double& seconds) {
   // Multiply first, then divide.

@@ -2,7 +2,7 @@
 // by the user, the master and the two secondaries found in the open transmitter file.
 #pragma once
 
-#include "app/chain_setup.h"
+#include "chain/chain_setup.h"
 
 namespace dialgp {
 

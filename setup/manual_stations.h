@@ -1,7 +1,7 @@
 // Manual station entry: two typed stations, for every system answer but LORAN-C.
 #pragma once
 
-#include "app/chain_setup.h"
+#include "chain/chain_setup.h"
 
 namespace dialgp {
 

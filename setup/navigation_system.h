@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/chain_setup.h"
+#include "chain/chain_setup.h"
 
 namespace dialgp {
 

@@ -1,7 +1,7 @@
 // The first step of station setup: the datum, its ellipsoid and its transmitter file.
 #pragma once
 
-#include "setup/ellipsoid.h"
+#include "chain/ellipsoid.h"
 
 namespace dialgp {
 

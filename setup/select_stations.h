@@ -1,8 +1,8 @@
 // Station setup: the datum, the navigation system and the stations of the two pairs.
 #pragma once
 
-#include "app/chain_setup.h"
-#include "setup/ellipsoid.h"
+#include "chain/chain_setup.h"
+#include "chain/ellipsoid.h"
 
 namespace dialgp {
 

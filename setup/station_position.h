@@ -4,14 +4,10 @@
 
 #include <cstddef>
 
-#include "app/chain_setup.h"
+#include "chain/chain_setup.h"
+#include "chain/hemisphere.h"
 
 namespace dialgp {
-
-// Only these capital letters turn a latitude south or a longitude east; any other character,
-// a lower-case letter or a blank included, leaves it north or west.
-inline constexpr char kSouth = 'S';
-inline constexpr char kEast = 'E';
 
 // Degrees, minutes and seconds as read, each hemisphere as one character.
 struct StationPosition {
@@ -28,7 +24,8 @@ struct StationPosition {
 // The two stations of a pair: the master in slots 1 and 2, the secondary in slots 3 and 4.
 enum class PairStation { Master, Secondary };
 
-// Stores the position as the master or the secondary of `pair` (index 0 is pair 1). Minutes and seconds are stored as read; the degrees are negated for a south latitude or an
+// Stores the position as the master or the secondary of `pair` (index 0 is pair 1). Minutes
+// and seconds are stored as read; the degrees are negated for a south latitude or an
 // east longitude, so that zero degrees becomes a negative zero and still marks the hemisphere.
 void StorePosition(const StationPosition& position, ChainSetup& chain, std::size_t pair,
                    PairStation station);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "chain/hemisphere.h"
+
 namespace dialgp::tools {
 namespace {
 
@@ -63,10 +65,10 @@ ChainStation ReadStation(const StationRow& row) {
   station.name = row.stationName;
   station.wgs84.latitudeHundredths =
       ReadAngle(row, row.latitudeDegrees, row.latitudeMinutes, row.latitudeSeconds,
-                row.latitudeHemisphere, 'N', 'S');
+                row.latitudeHemisphere, kNorth, kSouth);
   station.wgs84.longitudeHundredths =
       ReadAngle(row, row.longitudeDegrees, row.longitudeMinutes, row.longitudeSeconds,
-                row.longitudeHemisphere, 'E', 'W');
+                row.longitudeHemisphere, kEast, kWest);
   station.publishedCodingDelay = ReadOptionalNumber(row, row.codingDelay);
   station.publishedEmissionDelay = ReadOptionalNumber(row, row.emissionDelay);
   return station;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/ellipsoid.h"
+#include "chain/ellipsoid.h"
 #include "tools/complete_chains.h"
 #include "tools/station_table.h"
 #include "tools/transmitter_file.h"

@@ -7,8 +7,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "app/chain_setup.h"
-#include "app/prepare_chain.h"
+#include "chain/chain_setup.h"
+#include "chain/hemisphere.h"
+#include "chain/prepare_chain.h"
 #include "setup/navigation_system.h"
 #include "setup/station_position.h"
 #include "tools/wgs72_transformation.h"
@@ -53,11 +54,11 @@ StationPosition AsRead(const ArcPosition& position) {
   read.latitudeMinutes = static_cast<double>(latitude.minutes);
   // The nearest double to the two-decimal value, as the record's F6.2 field reads it.
   read.latitudeSeconds = static_cast<double>(latitude.hundredthsOfSeconds) / 100.0;
-  read.latitudeHemisphere = position.latitudeHundredths < 0 ? kSouth : 'N';
+  read.latitudeHemisphere = position.latitudeHundredths < 0 ? kSouth : kNorth;
   read.longitudeDegrees = static_cast<double>(longitude.degrees);
   read.longitudeMinutes = static_cast<double>(longitude.minutes);
   read.longitudeSeconds = static_cast<double>(longitude.hundredthsOfSeconds) / 100.0;
-  read.longitudeHemisphere = position.longitudeHundredths < 0 ? 'W' : kEast;
+  read.longitudeHemisphere = position.longitudeHundredths < 0 ? kWest : kEast;
   return read;
 }
 
@@ -85,8 +86,8 @@ std::string FormatTransmitterRecord(std::int32_t gri, char letter, const ArcPosi
   std::snprintf(head, sizeof head, " %4d%c", static_cast<int>(gri), letter);
   char delay[8];
   std::snprintf(delay, sizeof delay, "%5d", static_cast<int>(codingDelay));
-  std::string record = std::string(head) + FormatAngle(position.latitudeHundredths, 'N', 'S') +
-                       " " + FormatAngle(position.longitudeHundredths, 'E', 'W') + " " + delay;
+  std::string record = std::string(head) + FormatAngle(position.latitudeHundredths, kNorth, kSouth) +
+                       " " + FormatAngle(position.longitudeHundredths, kEast, kWest) + " " + delay;
   if (record.size() != 37) throw std::runtime_error("record is not 37 columns: " + record);
   return record + "\r\n";
 }

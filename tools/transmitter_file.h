@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/ellipsoid.h"
+#include "chain/ellipsoid.h"
 #include "tools/complete_chains.h"
 
 namespace dialgp::tools {

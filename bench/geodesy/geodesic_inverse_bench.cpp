@@ -89,18 +89,16 @@ const std::vector<Line>& Lines() {
   return lines;
 }
 
-// One non-initialising call per iteration: the terms are derived once before the loop.
+// One call per iteration on terms derived once before the loop.
 void BM_GeodesicInverse(benchmark::State& state) {
   const std::vector<Line>& lines = Lines();
-  double flag = 0.0;
+  const dialgp::EllipsoidTerms terms(kWgs84A, kWgs84B);
   double distance = 0.0;
   double azimuth = 0.0;
-  dialgp::GeodesicInverse(kWgs84A, kWgs84B, 0.0, 0.0, 0.1, 0.1, flag, distance, azimuth);
   std::size_t i = 0;
   for (auto _ : state) {
     const Line& line = lines[i];
-    dialgp::GeodesicInverse(kWgs84A, kWgs84B, line.lat1, line.lon1, line.lat2, line.lon2, flag,
-                            distance, azimuth);
+    dialgp::GeodesicInverse(terms, line.lat1, line.lon1, line.lat2, line.lon2, distance, azimuth);
     benchmark::DoNotOptimize(distance);
     benchmark::DoNotOptimize(azimuth);
     i = (i + 1) & (kLineCount - 1);

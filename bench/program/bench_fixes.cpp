@@ -6,7 +6,8 @@
 #include <random>
 #include <stdexcept>
 
-#include "app/prepare_chain.h"
+#include "chain/angles.h"
+#include "chain/prepare_chain.h"
 #include "tests/fix/shipped_chains.h"
 
 namespace dialgp::bench {

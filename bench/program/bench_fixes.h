@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/chain_setup.h"
-#include "setup/ellipsoid.h"
+#include "chain/chain_setup.h"
+#include "chain/ellipsoid.h"
 #include "tests/fix/fixture_chain.h"
 
 namespace dialgp::bench {

@@ -10,6 +10,7 @@
 
 #include "app/gp_to_dial_readings.h"
 #include "bench/program/bench_fixes.h"
+#include "chain/angles.h"
 #include "fix/solve_fix.h"
 #include "geodesy/radians_to_dms.h"
 

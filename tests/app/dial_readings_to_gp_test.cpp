@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "chain/angles.h"
 #include "fix/solve_fix.h"
-#include "tests/support/screen_transcript.h"
 #include "tests/fix/fixture_chain.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/screen_transcript.h"
 
 namespace dialgp::testing {
 namespace {

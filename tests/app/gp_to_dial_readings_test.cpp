@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/screen_transcript.h"
+#include "chain/angles.h"
 #include "tests/fix/fixture_chain.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/screen_transcript.h"
 
 namespace dialgp::testing {
 namespace {

@@ -1,6 +1,6 @@
 // The chain precomputation: station angles and their hemisphere signs, the reading unit and
 // the emission delay of each system code, and the reset of the shared status value.
-#include "app/prepare_chain.h"
+#include "chain/prepare_chain.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "chain/angles.h"
 #include "geodesy/secondary_phase.h"
 #include "tests/fix/fixture_chain.h"
 

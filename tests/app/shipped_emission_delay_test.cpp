@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/prepare_chain.h"
+#include "chain/prepare_chain.h"
 #include "tests/fix/shipped_chains.h"
 
 namespace dialgp::testing {

@@ -12,11 +12,12 @@
 #include <random>
 #include <vector>
 
-#include "app/chain_setup.h"
 #include "app/gp_to_dial_readings.h"
-#include "app/prepare_chain.h"
-#include "fix/path_term.h"
-#include "setup/ellipsoid.h"
+#include "chain/angles.h"
+#include "chain/chain_setup.h"
+#include "chain/ellipsoid.h"
+#include "chain/path_term.h"
+#include "chain/prepare_chain.h"
 
 namespace dialgp::testing {
 

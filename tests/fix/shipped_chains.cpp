@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "fix/path_term.h"
+#include "chain/path_term.h"
 #include "recordio/record_io.h"
 #include "setup/select_stations.h"
 #include "setup/station_position.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/chain_setup.h"
-#include "setup/ellipsoid.h"
+#include "chain/chain_setup.h"
+#include "chain/ellipsoid.h"
 #include "setup/transmitter_record.h"
 
 namespace dialgp::testing {

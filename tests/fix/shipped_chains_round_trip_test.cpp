@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "app/prepare_chain.h"
+#include "chain/prepare_chain.h"
 #include "fix/solve_fix.h"
 #include "tests/fix/fixture_chain.h"
 #include "tests/fix/shipped_chains.h"

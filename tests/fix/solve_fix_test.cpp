@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,13 @@ struct Outcome {
   std::int32_t passes;
 };
 
+// The dialogue's solver from `start`, on a copy of the chain with its status flag as the chain
+// precomputation left it, or as given (a failure's -99.0, a fresh setup's 0.0).
 Outcome Solve(ChainSetup chain, const Ellipsoid& ellipsoid, const std::array<double, 2>& readings,
-              Position start, double statusFlag = 1.0) {
+              Position start, std::optional<double> statusFlag = std::nullopt) {
   chain.currentLatitude = start.latitude;
   chain.currentLongitude = start.longitude;
-  chain.statusFlag = statusFlag;
+  if (statusFlag) chain.statusFlag = *statusFlag;
   std::int32_t passes = -1;
   SolveFix(ellipsoid, chain, readings, passes);
   return {{chain.currentLatitude, chain.currentLongitude}, chain.statusFlag, passes};
@@ -55,7 +58,7 @@ TEST(SolveFix, ConvergesFromTwentyKilometresOff) {
     std::string name;
     ChainStations stations;
     Position truth;
-    double startStatus;
+    std::optional<double> startStatus;
   };
   ChainStations equatorSecondary = kNewEnglandChain;
   equatorSecondary.system = kOmega;
@@ -65,13 +68,13 @@ TEST(SolveFix, ConvergesFromTwentyKilometresOff) {
   ChainStations loranA = kNewEnglandChain;
   loranA.system = kLoranA;
   const std::vector<Case> cases = {
-      {"LORAN-C chain", kNewEnglandChain, FromDegrees(41.5, 68.75), 1.0},
+      {"LORAN-C chain", kNewEnglandChain, FromDegrees(41.5, 68.75), std::nullopt},
       {"entered after a failure", kNewEnglandChain, FromDegrees(41.5, 68.75), -99.0},
       {"first computation after a setup", kNewEnglandChain, FromDegrees(43.0, 71.0), 0.0},
-      {"secondary on the equator", equatorSecondary, FromDegrees(3.0, 27.0), 1.0},
-      {"range and hyperbola", kNewEnglandRangeChain, FromDegrees(40.5, 69.0), 1.0},
-      {"LORAN-A units", loranA, FromDegrees(41.0, 70.5), 1.0},
-      {"south and east", kTasmanChain, FromDegrees(-34.5, -150.0), 1.0},
+      {"secondary on the equator", equatorSecondary, FromDegrees(3.0, 27.0), std::nullopt},
+      {"range and hyperbola", kNewEnglandRangeChain, FromDegrees(40.5, 69.0), std::nullopt},
+      {"LORAN-A units", loranA, FromDegrees(41.0, 70.5), std::nullopt},
+      {"south and east", kTasmanChain, FromDegrees(-34.5, -150.0), std::nullopt},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "geodesy/geodesic_inverse.h"
-#include "tests/geodesy/reference_values.h"
+#include "tests/geodesy/geodesy_test_constants.h"
 
 namespace dialgp {
 namespace {
@@ -52,7 +52,7 @@ struct Errors {
 Errors MeasureBand(const Band& band, int lines) {
   const GeographicLib::Geodesic& exact = GeographicLib::Geodesic::WGS84();
   std::mt19937_64 engine(band.seed);
-  double flag = 0.0;
+  const EllipsoidTerms wgs84(kWgs84A, kWgs84B);
   Errors worst;
   for (int i = 0; i < lines; ++i) {
     const double lat1 = std::asin(2.0 * Uniform(engine) - 1.0) * kDegreesPerRadian;
@@ -70,9 +70,8 @@ Errors MeasureBand(const Band& band, int lines) {
     // The routine takes west-positive longitudes and gives the direction away from point 2.
     double distance = 0.0;
     double away = 0.0;
-    GeodesicInverse(kWgs84A, kWgs84B, lat1 * kRadiansPerDegree, -lonEast1 * kRadiansPerDegree,
-                    lat2 * kRadiansPerDegree, -lonEast2 * kRadiansPerDegree, flag, distance,
-                    away);
+    GeodesicInverse(wgs84, lat1 * kRadiansPerDegree, -lonEast1 * kRadiansPerDegree,
+                    lat2 * kRadiansPerDegree, -lonEast2 * kRadiansPerDegree, distance, away);
     if (!std::isfinite(distance) || !std::isfinite(away)) {
       worst.allFinite = false;
       continue;
@@ -125,11 +124,10 @@ TEST(GeodesicInverseAccuracy, ArcSineRoundedPastOneIsHeldToOne) {
   const GeographicLib::Geodesic& exact = GeographicLib::Geodesic::WGS84();
   for (const Line& line : lines) {
     SCOPED_TRACE(::testing::Message() << line.lat1 << " " << line.lon1);
-    double flag = 0.0;
+    const EllipsoidTerms wgs84(kWgs84A, kWgs84B);
     double distance = 0.0;
     double away = 0.0;
-    GeodesicInverse(kWgs84A, kWgs84B, line.lat1, line.lon1, line.lat2, line.lon2, flag, distance,
-                    away);
+    GeodesicInverse(wgs84, line.lat1, line.lon1, line.lat2, line.lon2, distance, away);
     double exactDistance = 0.0;
     double exactTowards = 0.0;
     double exactAtPoint2 = 0.0;

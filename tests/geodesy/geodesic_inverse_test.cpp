@@ -1,5 +1,6 @@
-// The geodesic inverse on reference lines, on the flag that retains the ellipsoid terms, and
-// on the lines where the closed form would divide by zero or leave the arcsine's domain.
+// The geodesic inverse on the lines of its worked table, on the flag that replaces the held
+// ellipsoid terms, and on the lines where the closed form would divide by zero or leave the
+// arcsine's domain.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -7,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "geodesy/geodesic_inverse.h"
-#include "tests/geodesy/reference_values.h"
+#include "tests/geodesy/geodesy_test_constants.h"
 
 namespace dialgp {
 namespace {
@@ -24,7 +25,7 @@ using testing::kWgs84B;
 constexpr double kRoutinePi = 3.1415926536;
 constexpr double kRoutineTwoPi = 6.2831853072;
 
-// Reference values are given to the millimetre and to 1e-6 degree.
+// The table's values are given to the millimetre and to 1e-6 degree.
 constexpr double kDistanceToleranceMetres = 0.0005;
 constexpr double kAzimuthToleranceDegrees = 0.0000005;
 
@@ -45,12 +46,11 @@ struct Result {
   double azimuth = 0.0;
 };
 
-// One call on WGS-84 after an initialising call.
+// One call on terms held for WGS-84.
 Result InverseOnWgs84(const Line& line) {
-  double flag = 0.0;
+  static const EllipsoidTerms wgs84(kWgs84A, kWgs84B);
   Result r;
-  GeodesicInverse(kWgs84A, kWgs84B, line.lat1, line.lon1, line.lat2, line.lon2, flag,
-                  r.distance, r.azimuth);
+  GeodesicInverse(wgs84, line.lat1, line.lon1, line.lat2, line.lon2, r.distance, r.azimuth);
   return r;
 }
 
@@ -60,7 +60,11 @@ void ExpectAzimuthInRange(double azimuth) {
   EXPECT_LE(azimuth, kRoutineTwoPi);
 }
 
-TEST(GeodesicInverse, ReferenceLinesOnWgs84) {
+// The expected outputs of this closed form to the second power of the flattening, as its worked
+// table gives them: not exact geodesics (GeographicLib's lengths of these lines differ by 7 mm
+// to 8 cm), but what this routine must return, digit for digit, for the program's readings to
+// be the ones it has always given.
+TEST(GeodesicInverse, WorkedTableOnWgs84) {
   struct Row {
     std::string name;
     Line line;
@@ -87,34 +91,65 @@ TEST(GeodesicInverse, ReferenceLinesOnWgs84) {
   }
 }
 
-TEST(GeodesicInverse, FlagAtZeroOrBelowDerivesTheTermsAndBecomesOne) {
+TEST(GeodesicInverse, FlagAtZeroOrBelowReplacesTheHeldTermsAndBecomesOne) {
   const Line line = LineFromDegrees(40, 70, 41, 72);
   for (const double initial : {0.0, -0.0, -99.0}) {
     SCOPED_TRACE(initial);
+    EllipsoidTerms held(kWgs84A, kWgs84B);
     double flag = initial;
     double distance = 0.0;
     double azimuth = 0.0;
     GeodesicInverse(kWgs72A, kWgs72B, line.lat1, line.lon1, line.lat2, line.lon2, flag,
-                    distance, azimuth);
+                    distance, azimuth, held);
     EXPECT_EQ(flag, 1.0);
     EXPECT_NEAR(distance, 202656.195, kDistanceToleranceMetres);
+    EXPECT_EQ(held.semiMinorAxis(), kWgs72B);
   }
 }
 
-// Guards the retention: a positive flag must keep the terms of the last initialising call,
-// so a new b with a stale flag gives WGS-84's flattening scaled by WGS-72's b.
-TEST(GeodesicInverse, PositiveFlagKeepsTheTermsOfTheLastInitialisingCall) {
+// Guards the dialogue's flag protocol: a positive flag must keep the terms held from the last
+// initialising call, so a new b with a stale flag gives WGS-84's flattening scaled by WGS-72's b.
+TEST(GeodesicInverse, PositiveFlagKeepsTheHeldTermsOfTheLastInitialisingCall) {
   const Line line = LineFromDegrees(40, 70, 41, 72);
+  EllipsoidTerms held;
   double flag = 0.0;
   double distance = 0.0;
   double azimuth = 0.0;
   GeodesicInverse(kWgs84A, kWgs84B, line.lat1, line.lon1, line.lat2, line.lon2, flag, distance,
-                  azimuth);
+                  azimuth, held);
   ASSERT_EQ(flag, 1.0);
   GeodesicInverse(kWgs72A, kWgs72B, line.lat1, line.lon1, line.lat2, line.lon2, flag, distance,
-                  azimuth);
+                  azimuth, held);
   EXPECT_EQ(flag, 1.0);
   EXPECT_NEAR(distance, 202656.202, kDistanceToleranceMetres);
+}
+
+// Guards the absence of shared state: terms of two ellipsoids held side by side each give
+// their own answer, in any order of calls, and the dialogue's form on a fresh flag gives the
+// held form's answer bit for bit.
+TEST(GeodesicInverse, TermsHeldSideBySideDoNotInterfere) {
+  const Line line = LineFromDegrees(40, 70, 41, 72);
+  const EllipsoidTerms wgs84(kWgs84A, kWgs84B);
+  const EllipsoidTerms wgs72(kWgs72A, kWgs72B);
+  Result on84;
+  Result on72;
+  Result again84;
+  GeodesicInverse(wgs84, line.lat1, line.lon1, line.lat2, line.lon2, on84.distance, on84.azimuth);
+  GeodesicInverse(wgs72, line.lat1, line.lon1, line.lat2, line.lon2, on72.distance, on72.azimuth);
+  GeodesicInverse(wgs84, line.lat1, line.lon1, line.lat2, line.lon2, again84.distance,
+                  again84.azimuth);
+  EXPECT_NEAR(on84.distance, 202656.259, kDistanceToleranceMetres);
+  EXPECT_NEAR(on72.distance, 202656.195, kDistanceToleranceMetres);
+  EXPECT_EQ(again84.distance, on84.distance);
+  EXPECT_EQ(again84.azimuth, on84.azimuth);
+
+  EllipsoidTerms held;
+  double flag = 0.0;
+  Result dialogue;
+  GeodesicInverse(kWgs84A, kWgs84B, line.lat1, line.lon1, line.lat2, line.lon2, flag,
+                  dialogue.distance, dialogue.azimuth, held);
+  EXPECT_EQ(dialogue.distance, on84.distance);
+  EXPECT_EQ(dialogue.azimuth, on84.azimuth);
 }
 
 TEST(GeodesicInverse, CoincidentPointsGiveZeroDistanceAndAFiniteDirection) {

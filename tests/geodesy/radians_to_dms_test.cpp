@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/chain_setup.h"
+#include "chain/angles.h"
 #include "geodesy/radians_to_dms.h"
 
 namespace dialgp {

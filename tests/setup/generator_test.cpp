@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/ellipsoid.h"
+#include "chain/ellipsoid.h"
 #include "setup/select_stations.h"
 #include "setup/transmitter_record.h"
 #include "tests/support/fake_platform.h"

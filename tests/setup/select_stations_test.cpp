@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/chain_setup.h"
-#include "app/prepare_chain.h"
-#include "setup/ellipsoid.h"
+#include "chain/chain_setup.h"
+#include "chain/ellipsoid.h"
+#include "chain/prepare_chain.h"
 #include "setup/select_stations.h"
 #include "tests/setup/setup_screens.h"
 #include "tests/support/fake_platform.h"

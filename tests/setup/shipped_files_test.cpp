@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/chain_setup.h"
-#include "app/prepare_chain.h"
-#include "setup/ellipsoid.h"
+#include "chain/chain_setup.h"
+#include "chain/ellipsoid.h"
+#include "chain/prepare_chain.h"
 #include "setup/select_stations.h"
 #include "setup/transmitter_record.h"
 #include "tests/support/fake_platform.h"

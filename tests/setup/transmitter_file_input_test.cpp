@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/chain_setup.h"
-#include "setup/ellipsoid.h"
+#include "chain/chain_setup.h"
+#include "chain/ellipsoid.h"
 #include "setup/select_stations.h"
 #include "tests/setup/setup_screens.h"
 #include "tests/support/fake_platform.h"

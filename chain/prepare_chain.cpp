@@ -1,11 +1,12 @@
 // The chain precomputation: station positions in radians, the length of path that one unit of
 // dial reading stands for, and the emission delay (the constant term of each pair's reading).
-#include "app/prepare_chain.h"
+#include "chain/prepare_chain.h"
 
 #include <cmath>
 #include <cstddef>
 
-#include "fix/path_term.h"
+#include "chain/angles.h"
+#include "chain/path_term.h"
 #include "geodesy/geodesic_inverse.h"
 
 namespace dialgp {
@@ -75,7 +76,7 @@ void PrepareChain(ChainSetup& chain, Ellipsoid& ellipsoid) {
     double azimuth = 0.0;
     GeodesicInverse(a, b, chain.masterLatitude[pair], chain.masterLongitude[pair],
                     chain.secondaryLatitude[pair], chain.secondaryLongitude[pair], chain.statusFlag,
-                    baseline, azimuth);
+                    baseline, azimuth, chain.geodesicTerms);
     chain.emissionDelay[pair] =
         chain.codingDelay[pair] + PathTerm(baseline, chain.metresPerUnit[pair], system);
   }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/chain_setup.h"
+#include "chain/chain_setup.h"
 #include "geodesy/secondary_phase.h"
 
 namespace dialgp {

@@ -1,10 +1,12 @@
-// The record of a run's chosen stations and everything derived from them, and the angle
-// constants of every conversion between typed degrees, minutes, seconds and radians.
+// The record of a run's chosen stations and everything derived from them: the chain model
+// that station setup fills, the chain precomputation completes and the conversions read.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "geodesy/geodesic_inverse.h"
 
 namespace dialgp {
 
@@ -26,18 +28,6 @@ enum StationSlot : std::size_t {
   kSecondaryLatitudeSlot = 2,
   kSecondaryLongitudeSlot = 3,
 };
-
-// The angle constants are the nearest single-precision values of pi/180, pi/10800, pi/648000
-// and 180/pi, held as doubles: positions typed or stored in the transmitter files convert
-// through exactly these values.
-inline constexpr double DegToRad = 0.01745329238474369;
-inline constexpr double MinToRad = 0.00029088821611367166;
-inline constexpr double SecToRad = 4.848136995860841e-06;
-inline constexpr double RadToDeg = 57.295780181884766;
-static_assert(double(float(DegToRad)) == DegToRad);
-static_assert(double(float(MinToRad)) == MinToRad);
-static_assert(double(float(SecToRad)) == SecToRad);
-static_assert(double(float(RadToDeg)) == RadToDeg);
 
 // Angles are radians; latitudes positive north, longitudes positive WEST.
 struct ChainSetup {
@@ -61,9 +51,12 @@ struct ChainSetup {
   std::array<double, kPairCount> metresPerUnit{};  // metres of path per reading unit
   std::array<double, kPairCount> emissionDelay{};  // reading units
 
-  // Shared status: 0.0 after a precomputation (geodesic terms to be recomputed), 1.0 once
-  // they are, -99.0 when the fix solver gives up.
+  // The dialogue's status: 0.0 after a precomputation (geodesic terms to be recomputed),
+  // 1.0 once they are, -99.0 when the fix solver gives up. geodesicTerms are the terms the
+  // dialogue's geodesic calls hold, replaced whole by a call that finds the flag at 0.0 or
+  // below.
   double statusFlag = 0.0;
+  EllipsoidTerms geodesicTerms;
   double currentLatitude = 0.0;
   double currentLongitude = 0.0;
 };
