@@ -27,6 +27,11 @@ constexpr double kFailedStatus = -99.0;
 constexpr double kLongitudeBound = 3.14159265365;
 constexpr double kLongitudeWrap = 6.2831853072;
 
+// The latitude of the poles, radians. A step that would take the estimate past it ends the
+// solution: the iteration has walked over the pole, and the position it would reach is no
+// position on the earth.
+constexpr double kPoleLatitude = 1.5707963267948966;  // pi/2
+
 // One line of position: DY*dN + DX*dE = -R.
 struct PositionLine {
   double dx = 0.0;
@@ -93,13 +98,18 @@ FixSolution SolveFix(const EllipsoidTerms& terms, const Ellipsoid& ellipsoid,
     // A correction that is not finite (a near-singular system, a bad distance) is no step at
     // all. At or next to a pole the radius of the parallel vanishes and an east displacement
     // turns into more than a whole turn of longitude, which the one-step wrap below cannot
-    // bring back within the bound. Either way the estimate stays where it was.
+    // bring back within the bound; and a step past a pole has walked over it. Each way the
+    // estimate stays where it was.
     if (!std::isfinite(dN) || !std::isfinite(dE) || !std::isfinite(dLat) || !std::isfinite(dLon)) {
       solution.outcome = FixOutcome::NoFiniteStep;
       return solution;
     }
     if (parallelRadius == 0.0 || std::fabs(dLon) > kLongitudeWrap) {
       solution.outcome = FixOutcome::LongitudeTurn;
+      return solution;
+    }
+    if (std::fabs(latitude + dLat) > kPoleLatitude) {
+      solution.outcome = FixOutcome::PastPole;
       return solution;
     }
 

@@ -18,6 +18,7 @@ enum class FixOutcome {
   NoFiniteStep,   // the step of a pass is not finite (a near-singular system)
   LongitudeTurn,  // the step would turn more than once round the earth in longitude (at or
                   // next to a pole, or from a start far away)
+  PastPole,       // the step would take the latitude past a pole
 };
 
 // The end of a solution: the fix, or the estimate where it stopped, and the number of passes
@@ -33,8 +34,8 @@ struct FixSolution {
 // Reads a and eccentricitySquared of the ellipsoid and, per pair, the station positions,
 // emissionDelay, metresPerUnit and pairSystem of the chain; the geodesic runs on `terms`,
 // which must be those of the ellipsoid. Keeps no state and changes nothing but its result.
-// A pass whose step is not finite or would turn more than once round the earth in longitude
-// ends the solution with the estimate where it was.
+// A pass whose step is not finite, would turn more than once round the earth in longitude or
+// would take the latitude past a pole ends the solution with the estimate where it was.
 // Angles are radians, latitude north and longitude WEST positive; readings are in the pairs'
 // reading units.
 [[nodiscard]] FixSolution SolveFix(const EllipsoidTerms& terms, const Ellipsoid& ellipsoid,

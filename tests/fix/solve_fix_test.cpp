@@ -8,11 +8,13 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "app/gp_to_dial_readings.h"
 #include "tests/fix/fixture_chain.h"
+#include "tests/fix/shipped_chains.h"
 
 namespace dialgp::testing {
 namespace {
@@ -162,8 +164,8 @@ TEST(SolveFix, ConvergingOnPass25IsAFixAndOnPass26IsNot) {
   };
   const std::vector<Case> cases = {
       {"25 passes", {11002.06, 29371.97}, FromDegrees(49.0, 71.0), 25, 1.0},
-      {"26 passes", {11513.82, 28698.56}, FromDegrees(9.0, -11.0), 26, -99.0},
-      {"26 passes from near the pole", {11360.45, 28895.85}, FromDegrees(86.0, 77.0), 26, -99.0},
+      {"26 passes", {11001.55, 29380.68}, FromDegrees(59.6, -58.1), 26, -99.0},
+      {"26 passes from near the pole", {11000.38, 29380.54}, FromDegrees(83.8, 21.8), 26, -99.0},
   };
   Ellipsoid ellipsoid = Wgs84();
   const ChainSetup chain = PreparedChain(kNewEnglandChain, ellipsoid);
@@ -233,6 +235,69 @@ TEST(SolveFix, EstimateOnAStationStaysFinite) {
       Solve(chain, ellipsoid, readings, {chain.masterLatitude[0], chain.masterLongitude[0]});
   EXPECT_TRUE(std::isfinite(fromMaster.position.latitude));
   EXPECT_TRUE(std::isfinite(fromMaster.position.longitude));
+}
+
+// Guards the pole rule: from far starts the iteration used to walk over a pole and converge
+// to latitudes up to 1478 degrees, about one converged fix in nine; command 2 on chain 8000
+// W/X from 10 26 N 148 52 W printed "** 30   .53S" for readings taken at 55 30 N 37 15 E.
+// A step past a pole now ends the solution where the estimate was, so no estimate, converged
+// or not, ever lies beyond a pole.
+TEST(SolveFix, NoEstimateIsEverBeyondAPole) {
+  const ShippedFile file = ReadShippedChains(ShippedDataDirectory() / "FWGS84.");
+  const ShippedChain* shipped = nullptr;
+  for (const ShippedChain& candidate : file.chains) {
+    if (candidate.gri == 8000) shipped = &candidate;
+  }
+  ASSERT_NE(shipped, nullptr);
+  ASSERT_GE(shipped->secondaries.size(), 2u);
+  ASSERT_EQ(shipped->secondaries[0].stationLetter, 'W');
+  ASSERT_EQ(shipped->secondaries[1].stationLetter, 'X');
+  Ellipsoid ellipsoid = Wgs84();
+  ChainSetup chain = ChainOf(*shipped, 0, 1);
+  PrepareChain(chain, ellipsoid);
+  const EllipsoidTerms terms(ellipsoid.semiMajorAxis, ellipsoid.semiMinorAxis);
+  const std::array<double, 2> readings = {14627.58, 28826.24};
+  const auto typed = [](double latitude, double longitude) {
+    return Position{latitude * DegToRad, longitude * DegToRad};
+  };
+
+  const FixSolution reported = SolveFix(terms, ellipsoid, chain, 10 * DegToRad + 26 * MinToRad,
+                                        148 * DegToRad + 52 * MinToRad, readings);
+  EXPECT_EQ(reported.outcome, FixOutcome::PastPole);
+  EXPECT_LE(std::fabs(reported.latitude), std::numbers::pi / 2);
+
+  const Position truth = typed(55.5, -37.25);
+  const FixSolution near =
+      SolveFix(terms, ellipsoid, chain, 55 * DegToRad, -37 * DegToRad, readings);
+  EXPECT_EQ(near.outcome, FixOutcome::Converged);
+  EXPECT_LE(MetresBetween(ellipsoid, {near.latitude, near.longitude}, truth), 10.0);
+
+  std::mt19937 random(20261223);
+  std::uniform_real_distribution<double> sine(-1.0, 1.0);
+  std::uniform_real_distribution<double> longitude(-180.0, 180.0);
+  int converged = 0;
+  int pastPole = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const Position start{std::asin(sine(random)), longitude(random) * DegToRad};
+    const FixSolution solution =
+        SolveFix(terms, ellipsoid, chain, start.latitude, start.longitude, readings);
+    pastPole += solution.outcome == FixOutcome::PastPole;
+    if (solution.outcome == FixOutcome::Converged) {
+      ++converged;
+      const std::array<double, 2> reached =
+          ReadingsAt(chain, ellipsoid, {solution.latitude, solution.longitude});
+      EXPECT_NEAR(reached[0], readings[0], kConvergedMicroseconds);
+      EXPECT_NEAR(reached[1], readings[1], kConvergedMicroseconds);
+    }
+    if (std::fabs(solution.latitude) > std::numbers::pi / 2) {
+      ADD_FAILURE() << "from " << OracleDegrees(start.latitude) << " "
+                    << OracleDegrees(start.longitude) << " to latitude "
+                    << OracleDegrees(solution.latitude);
+    }
+  }
+  // Most far starts fail; some converge, and some of the rest walked towards a pole.
+  EXPECT_GT(converged, 20);
+  EXPECT_GT(pastPole, 0);
 }
 
 }  // namespace
