@@ -26,7 +26,12 @@ static_assert(kGriNotFound.size() == 38 && kSlaveNotFound.size() == 40);
 // Columns 1-4 the GRI, column 5 the station letter exactly as typed.
 constexpr std::string_view kIdentifierFormat = "(I4,A1)";
 
-enum class Search { Found, EndOfFile };
+// A search finds its record, or ends without it: at the end of the file, or for a secondary
+// at the first record of another chain.
+enum class Search { Found, NotFound };
+
+// The GRI an empty or blank record reads as.
+constexpr std::int32_t kNoChain = 0;
 
 // Reads both identifiers; false when a GRI field was not a valid integer.
 bool ReadIdentifiers(ChainSetup& chain, std::array<std::int32_t, kPairCount>& gris) {
@@ -74,33 +79,38 @@ Search FindMaster(ChainSetup& chain) {
         StorePosition(record.position, chain, 0, PairStation::Master);
         return Search::Found;
       case IoOutcome::EndOfFile:
-        return Search::EndOfFile;
+        return Search::NotFound;
       case IoOutcome::Error:
         StopOnReadError();
     }
   }
 }
 
-// The secondary of `pair` is the next record from here on with its letter; the record's GRI
-// is not compared, so the file's order (a chain's secondaries after its master) decides.
+// The secondary of `pair` is the next record from here on with its letter, within the chain:
+// a chain's records stand together, so the first record of another chain ends the search as
+// the end of the file does. Otherwise a letter missing from the chain would be taken from the
+// next chain that has it, and the pair would read another chain's secondary without a word.
 Search FindSecondary(ChainSetup& chain, std::size_t pair) {
   TransmitterRecord record;
   for (;;) {
     switch (ReadTransmitterRecord(record)) {
       case IoOutcome::Done:
+        // An empty line reads as a record of GRI 0, which names no chain: it is passed over, so
+        // that a file with empty lines between its records still reads.
+        if (record.gri != chain.gri && record.gri != kNoChain) return Search::NotFound;
         if (record.stationLetter != chain.secondaryLetter[pair]) continue;
         StorePosition(record.position, chain, pair, PairStation::Secondary);
         chain.codingDelay[pair] = record.codingDelay;
         return Search::Found;
       case IoOutcome::EndOfFile:
-        return Search::EndOfFile;
+        return Search::NotFound;
       case IoOutcome::Error:
         StopOnReadError();
     }
   }
 }
 
-// After a search ran to the end of the file: rewinds it and asks whether to try again. Any
+// After a search that ended without its record: rewinds the file and asks whether to try again. Any
 // answer but 1 stops the program.
 void OfferRetry(std::string_view question) {
   RewindUnit(kTransmitterUnit);
@@ -123,13 +133,13 @@ void CopyMasterToPairTwo(ChainSetup& chain) {
 void LookUpLoranCStations(ChainSetup& chain) {
   for (;;) {
     AskStationIdentifiers(chain);
-    if (FindMaster(chain) == Search::EndOfFile) {
+    if (FindMaster(chain) == Search::NotFound) {
       OfferRetry(kGriNotFound);
       continue;
     }
     // Secondary 2 is searched from where secondary 1 was found: nothing is rewound between.
-    if (FindSecondary(chain, 0) == Search::EndOfFile ||
-        FindSecondary(chain, 1) == Search::EndOfFile) {
+    if (FindSecondary(chain, 0) == Search::NotFound ||
+        FindSecondary(chain, 1) == Search::NotFound) {
       OfferRetry(kSlaveNotFound);
       continue;
     }

@@ -125,12 +125,23 @@ const LookupScenario kScenarios[] = {
     {"SecondariesAskedOutOfFileOrderAreNotFound", kChain1111,
      [](Dialogue& d) { d.Identifier(1, "1111X").Identifier(2, "1111W").Ask(kSlaveNotFound, "0").Stop(); },
      End::Stopped},
-    {"OutOfOrderSecondaryIsTakenFromALaterChainWithItsLetter", TwoChainFile(),
-     [](Dialogue& d) { d.Identifier(1, "1111X").Identifier(2, "1111W"); },
-     End::Returned, {26000.0, 12000.0}},
-    {"SameLetterTwiceTakesTheNextRecordWithIt", TwoChainFile(),
-     [](Dialogue& d) { d.Identifier(1, "1111W").Identifier(2, "1111W"); },
-     End::Returned, {11000.0, 12000.0}},
+    // Guards the chain's bound: the search used to go on into 2222 and pair 1111's master
+    // with 2222's W.
+    {"OutOfOrderSecondaryIsNotTakenFromALaterChain", TwoChainFile(),
+     [](Dialogue& d) { d.Identifier(1, "1111X").Identifier(2, "1111W").Ask(kSlaveNotFound, "0").Stop(); },
+     End::Stopped},
+    {"SameLetterTwiceIsNotTakenFromALaterChain", TwoChainFile(),
+     [](Dialogue& d) { d.Identifier(1, "1111W").Identifier(2, "1111W").Ask(kSlaveNotFound, "0").Stop(); },
+     End::Stopped},
+    // A letter only a later chain has: the search ends at that chain's master, and the retry
+    // finds the later chain's own pair.
+    {"LetterOfAnotherChainOnlyIsNotFoundThenARetrySucceeds",
+     TransmitterFile({kMaster1111, kWhiskey1111, kXray1111, kMaster2222, kWhiskey2222, kYankee2222}),
+     [](Dialogue& d) {
+       d.Identifier(1, "1111W").Identifier(2, "1111Y").Ask(kSlaveNotFound, "1");
+       d.Identifier(1, "2222W").Identifier(2, "2222Y");
+     },
+     End::Returned, {12000.0, 31000.0}},
     {"ReadErrorInARecordTheSecondarySearchReachesStops",
      TransmitterFile({kMaster1111, kUnreadable, kWhiskey1111, kXray1111}),
      [](Dialogue& d) { d.Identifier(1, "1111W").Identifier(2, "1111X").Message(kReadError).Stop(); },

@@ -25,6 +25,7 @@ inline constexpr std::string_view kXray1111 = " 1111X 1200  0.00s  2100  0.00e 2
 inline constexpr std::string_view kMaster2222 = " 2222M 4000  0.00N  1000  0.00E     0";
 inline constexpr std::string_view kWhiskey2222 = " 2222W 4100  0.00N  1100  0.00E 12000";
 inline constexpr std::string_view kXray2222 = " 2222X 4200  0.00N  1200  0.00E 27000";
+inline constexpr std::string_view kYankee2222 = " 2222Y 4300  0.00N  1300  0.00E 31000";
 // A letter in the latitude degrees: the record cannot be read.
 inline constexpr std::string_view kUnreadable = " 1111Y 1x00  0.00N  2100  0.00W 30000";
 
