@@ -1,0 +1,14 @@
+// The writer of CSV output: one record per line, LF line ends, a field quoted (its quotes
+// doubled) only when it holds a comma, a quote, a CR or an LF, or begins or ends with a blank.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace dialgp::batch {
+
+// Appends one record and its LF to `out`.
+void AppendCsvRecord(std::string& out, std::span<const std::string_view> fields);
+
+}  // namespace dialgp::batch

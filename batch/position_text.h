@@ -1,0 +1,29 @@
+// Positions as users write them: decimal degrees with north and east positive ("41.5",
+// "-70.25"), or degrees, minutes and seconds text with a hemisphere letter ("41 30.25 N",
+// "41 30 15.5 N", "70°15'W", "41-30.25N"); and the degrees-and-decimal-minutes text of the
+// output ("41 30.2500 N").
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace dialgp::batch {
+
+enum class Axis { Latitude, Longitude };
+
+// Decimal degrees, north or east positive, of a latitude or longitude text; or the message
+// saying why it is not one (an empty text, a letter of the other axis, minutes of 60 or
+// more, a latitude beyond 90 or a longitude beyond 180 degrees, ...).
+struct ParsedAngle {
+  bool ok = false;
+  double degrees = 0.0;
+  std::string message;
+};
+ParsedAngle ParseAngle(std::string_view text, Axis axis);
+
+// "DD MM.MMMM H" with the letter N/S or E/W: whole degrees, minutes to four decimals (a
+// rounding to 60.0000 carried into the degree), the hemisphere of the sign.
+std::string FormatDegreesMinutes(double degrees, Axis axis);
+
+}  // namespace dialgp::batch
