@@ -4,14 +4,12 @@
 
 #include <array>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "chain/angles.h"
+#include "chain/dial_readings.h"
 #include "chain/hemisphere.h"
-#include "chain/path_term.h"
-#include "geodesy/geodesic_inverse.h"
 #include "geodesy/radians_to_dms.h"
 #include "recordio/record_io.h"
 
@@ -65,35 +63,17 @@ double TypedRadians(const TypedAngle& angle, char negativeLetter) {
   return ((DegToRad * angle.degrees + MinToRad * angle.minutes) + SecToRad * angle.seconds) * sign;
 }
 
-// The dial reading of one pair at the current position: the secondary's path term plus the
-// emission delay, less the master's; a single-station pair reads the master's path term.
-// Each distance is measured from the station to the position.
-double PairReading(ChainSetup& chain, const Ellipsoid& ellipsoid, std::size_t pair) {
-  const double a = ellipsoid.semiMajorAxis;
-  const double b = ellipsoid.semiMinorAxis;
-  double distance = 0.0;
-  double azimuth = 0.0;
-  GeodesicInverse(a, b, chain.masterLatitude[pair], chain.masterLongitude[pair],
-                  chain.currentLatitude, chain.currentLongitude, chain.statusFlag, distance,
-                  azimuth, chain.geodesicTerms);
-  const double masterTerm = PathTerm(distance, chain.metresPerUnit[pair], chain.pairSystem[pair]);
-  if (IsSingleStationPair(chain, pair)) return masterTerm;
-
-  GeodesicInverse(a, b, chain.secondaryLatitude[pair], chain.secondaryLongitude[pair],
-                  chain.currentLatitude, chain.currentLongitude, chain.statusFlag, distance,
-                  azimuth, chain.geodesicTerms);
-  const double secondaryTerm =
-      PathTerm(distance, chain.metresPerUnit[pair], chain.pairSystem[pair]);
-  return (secondaryTerm + chain.emissionDelay[pair]) - masterTerm;
-}
-
 }  // namespace
 
 void ComputeDialReadings(ChainSetup& chain, const Ellipsoid& ellipsoid,
                          std::array<double, kPairCount>& readings) {
-  for (std::size_t pair = 0; pair < kPairCount; ++pair) {
-    readings[pair] = PairReading(chain, ellipsoid, pair);
+  // The first geodesic call of the command derives the terms when the flag asks for it.
+  if (chain.statusFlag <= 0.0) {
+    chain.geodesicTerms = EllipsoidTerms(ellipsoid.semiMajorAxis, ellipsoid.semiMinorAxis);
+    chain.statusFlag = 1.0;
   }
+  readings = DialReadingsAt(chain.geodesicTerms, chain, chain.currentLatitude,
+                            chain.currentLongitude);
 }
 
 void GpToDialReadings(ChainSetup& chain, Ellipsoid& ellipsoid) {

@@ -1,0 +1,32 @@
+// The dial readings at a position, pair by pair.
+#include "chain/dial_readings.h"
+
+#include <cstddef>
+
+#include "chain/path_term.h"
+
+namespace dialgp {
+
+std::array<double, kPairCount> DialReadingsAt(const EllipsoidTerms& terms, const ChainSetup& chain,
+                                              double latitude, double longitude) {
+  std::array<double, kPairCount> readings{};
+  for (std::size_t pair = 0; pair < kPairCount; ++pair) {
+    double distance = 0.0;
+    double azimuth = 0.0;
+    GeodesicInverse(terms, chain.masterLatitude[pair], chain.masterLongitude[pair], latitude,
+                    longitude, distance, azimuth);
+    const double masterTerm = PathTerm(distance, chain.metresPerUnit[pair], chain.pairSystem[pair]);
+    if (IsSingleStationPair(chain, pair)) {
+      readings[pair] = masterTerm;
+      continue;
+    }
+    GeodesicInverse(terms, chain.secondaryLatitude[pair], chain.secondaryLongitude[pair], latitude,
+                    longitude, distance, azimuth);
+    const double secondaryTerm =
+        PathTerm(distance, chain.metresPerUnit[pair], chain.pairSystem[pair]);
+    readings[pair] = (secondaryTerm + chain.emissionDelay[pair]) - masterTerm;
+  }
+  return readings;
+}
+
+}  // namespace dialgp
