@@ -7,12 +7,11 @@
 namespace dialgp {
 
 // Asks for the two station identifiers (GRI in columns 1-4, letter in column 5) until their
-// GRIs agree, then searches the transmitter unit forward from its current position: the first
-// record with the GRI is the master, and each secondary is the next record with its letter
-// (letters compared exactly, GRI of the secondary record not compared). Fills pair 1 with
-// (master, secondary 1) and pair 2 with (master, secondary 2), the coding delays from the two
-// secondary records, gri and secondaryLetter. A GRI or secondary not found rewinds the file
-// and offers a retry; a record that cannot be read writes " XMITR FILE READ ERROR " and stops.
+// GRIs agree, then searches the transmitter unit forward from its current position for the
+// chain (FindChainStations: the master, then each secondary by its letter within the chain).
+// Fills both pairs, their coding delays, gri and secondaryLetter. A GRI or secondary not found
+// rewinds the file and offers a retry; a record that cannot be read writes
+// " XMITR FILE READ ERROR " and stops.
 void LookUpLoranCStations(ChainSetup& chain);
 
 }  // namespace dialgp
