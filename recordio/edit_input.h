@@ -25,12 +25,6 @@ IoStatus EditIntegerInput(InputRecord& record, int width, std::int32_t& value);
 // for a value beyond the double range), FieldTooLong. `value` is set only on success.
 IoStatus EditRealInput(InputRecord& record, int width, int decimals, double& value);
 
-// The same editors taking the field column by column, for every field however unusual; the
-// two above take a shorter way through fields that lie inside the record and hold only a
-// sign, digits, blanks and a point, and come here for the rest.
-IoStatus EditIntegerInputByColumn(InputRecord& record, int width, std::int32_t& value);
-IoStatus EditRealInputByColumn(InputRecord& record, int width, int decimals, double& value);
-
 // Aw (width 0: A, the variable's length L): the columns as typed, blanks past the end; the
 // rightmost L characters when width >= L, else the width's characters followed by blanks.
 void EditCharacterInput(InputRecord& record, int width, std::span<char> variable);

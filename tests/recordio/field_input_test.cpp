@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -11,7 +10,6 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 #include "recordio/edit_input.h"
 #include "recordio/input_record.h"
@@ -371,158 +369,13 @@ TEST(FieldInput, RealFieldsAreCorrectlyRounded) {
     InputRecord record;
     record.Start(field);
     double value = 1.0;
-    const IoStatus status =
-        EditRealInput(record, static_cast<int>(field.size()), decimals, value);
+    const IoStatus status = EditRealInput(record, static_cast<int>(field.size()), decimals, value);
     if ((!status.ok() || value != expected) && ++mismatches <= 10) {
       ADD_FAILURE() << "F" << field.size() << "." << decimals << " of " << field << ": "
                     << std::setprecision(17) << value << " instead of " << expected;
     }
   }
   EXPECT_EQ(mismatches, 0);
-}
-
-// The state a read leaves behind: what it gave back, and where it left the record.
-struct FieldOutcome {
-  int errorCode = 0;
-  std::uint64_t valueBits = 0;  // the sentinel's bits when the read failed
-  std::size_t column = 0;
-  bool blankAsZero = false;
-  char nextColumn = '\0';
-
-  bool operator==(const FieldOutcome&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const FieldOutcome& outcome) {
-  return out << "code " << outcome.errorCode << ", value bits " << std::hex << outcome.valueBits
-             << std::dec << ", column " << outcome.column << ", blank-as-zero "
-             << outcome.blankAsZero << ", next '" << outcome.nextColumn << "'";
-}
-
-// The field at `offset` of `record`, read by `edit` into a variable that holds a sentinel
-// beforehand.
-template <typename Value, typename Edit>
-FieldOutcome ReadField(std::string_view record, std::size_t offset, Edit edit) {
-  InputRecord input;
-  input.Start(record);
-  input.Skip(offset);
-  Value value = static_cast<Value>(-77);
-  const IoStatus status = edit(input, value);
-  FieldOutcome outcome;
-  outcome.errorCode = status.ok() ? 0 : static_cast<int>(status.code());
-  if constexpr (std::is_same_v<Value, double>) {
-    outcome.valueBits = std::bit_cast<std::uint64_t>(value);
-  } else {
-    outcome.valueBits = static_cast<std::uint32_t>(value);
-  }
-  outcome.column = input.column();
-  outcome.blankAsZero = input.blankAsZero();
-  outcome.nextColumn = input.NextColumn();
-  return outcome;
-}
-
-// A field read both ways: the editors' short way for plain fields must agree with the
-// column-by-column way in the value's bits (the sign of zero too), the error, and the
-// column and blank-as-zero mode it leaves.
-struct BothWays {
-  FieldOutcome integerShort, integerByColumn, realShort, realByColumn;
-};
-
-BothWays ReadBothWays(std::string_view record, std::size_t offset, int width, int decimals) {
-  using Real = double;
-  using Integer = std::int32_t;
-  return {
-      ReadField<Integer>(record, offset,
-                         [&](InputRecord& r, Integer& v) { return EditIntegerInput(r, width, v); }),
-      ReadField<Integer>(
-          record, offset,
-          [&](InputRecord& r, Integer& v) { return EditIntegerInputByColumn(r, width, v); }),
-      ReadField<Real>(record, offset,
-                      [&](InputRecord& r, Real& v) { return EditRealInput(r, width, decimals, v); }),
-      ReadField<Real>(record, offset,
-                      [&](InputRecord& r, Real& v) {
-                        return EditRealInputByColumn(r, width, decimals, v);
-                      }),
-  };
-}
-
-// Fields at the edges where the short way hands over to the column-by-column one: the
-// width and digit counts around its limits, the exact-scaling limits, signs that start an
-// exponent, a sign alone, the int32 range, and fields cut by the record's end.
-TEST(FieldInput, ShortWayAgreesAtItsEdges) {
-  struct Row {
-    std::string_view record;
-    int width;
-    int decimals;
-  };
-  const std::string nineteen(19, '9');
-  const std::string twenty = "1" + std::string(19, '0');
-  const Row rows[] = {
-      {"999999999999999", 15, 0},        {"1000000000000000", 16, 0},
-      {"100000000000000.0", 17, 0},      {"0.000000000000000001", 20, 0},
-      {nineteen, 19, 0},                 {twenty, 20, 0},
-      {nineteen, 25, 3},                 {"12345", 5, 22},
-      {"12345", 5, 23},                  {"1.0000000000000000000001", 24, 0},
-      {".0000000000000000000001", 23, 0}, {"-", 1, 0},
-      {"- ", 2, 0},                      {" -", 2, 0},
-      {"  -5", 4, 2},                    {"0-5", 3, 0},
-      {"-0-5", 4, 0},                    {"5-", 2, 0},
-      {"+", 1, 0},                       {"+.", 2, 0},
-      {"-.", 2, 1},                      {"..", 2, 0},
-      {"1.5-3", 5, 0},                   {"1.5e", 4, 0},
-      {"2147483647", 10, 0},             {"2147483648", 10, 0},
-      {"-2147483648", 11, 0},            {"-2147483649", 11, 0},
-      {" 2147483647 ", 12, 0},           {"-214748364 ", 11, 0},
-      {"0000000000000000002147483648", 28, 0},
-      {"12", 8, 2},                      {"1 2", 6, 2},
-      {"-", 5, 0},                       {"", 3, 0},
-      {"15841.62", 8, 2},                {"51", 2, 0},
-      {"1306", 4, 2},                    {"1x", 3, 1},
-  };
-  for (const Row& row : rows) {
-    for (const std::size_t offset : {std::size_t{0}, std::size_t{2}}) {
-      const std::string record = std::string(offset, '7') + std::string(row.record);
-      SCOPED_TRACE(::testing::Message() << "I/F" << row.width << "." << row.decimals << " of \""
-                                      << record << "\" at " << offset);
-      const BothWays read = ReadBothWays(record, offset, row.width, row.decimals);
-      EXPECT_EQ(read.integerShort, read.integerByColumn);
-      EXPECT_EQ(read.realShort, read.realByColumn);
-    }
-  }
-}
-
-// Random fields over the characters a numeric field may meet, at random offsets of records
-// shorter and longer than the field, read both ways.
-TEST(FieldInput, ShortWayAgreesOnRandomFields) {
-  constexpr std::string_view kAnyCharacters = "0123456789 .+-eEdDx";
-  constexpr std::string_view kPlainCharacters = "0123456789000000000 .+-";
-  std::mt19937_64 random(19830917);
-  auto below = [&random](std::size_t limit) { return static_cast<std::size_t>(random() % limit); };
-  int realsConverted = 0;
-  constexpr int kFields = 300000;
-  for (int i = 0; i < kFields; ++i) {
-    // Most fields are plain, so that the short way takes them or gives up late.
-    const std::string_view alphabet = i % 4 == 0 ? kAnyCharacters : kPlainCharacters;
-    const std::size_t offset = below(4) == 0 ? below(6) : 0;
-    const std::size_t length = below(46);
-    std::string record;
-    for (std::size_t c = 0; c < offset + length; ++c) record += alphabet[below(alphabet.size())];
-    if (below(3) == 0) record.resize(below(record.size() + 1));  // a record shorter than that
-    const int width = 1 + static_cast<int>(below(i % 2 == 0 ? 45 : 12));
-    const int decimals = static_cast<int>(below(10));
-    const BothWays read = ReadBothWays(record, offset, width, decimals);
-    const bool agree =
-        read.integerShort == read.integerByColumn && read.realShort == read.realByColumn;
-    if (!agree) {
-      ADD_FAILURE() << "I/F" << width << "." << decimals << " of \"" << record << "\" at "
-                    << offset << ": integer " << read.integerShort << " / "
-                    << read.integerByColumn << "; real " << read.realShort << " / "
-                    << read.realByColumn;
-      break;
-    }
-    realsConverted += read.realShort.errorCode == 0 ? 1 : 0;
-  }
-  // The fields are not all errors, or the comparison would say little about the values.
-  EXPECT_GT(realsConverted, kFields / 4);
 }
 
 }  // namespace
