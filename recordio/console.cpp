@@ -26,23 +26,23 @@ void WriteConsoleRecord(char control, std::string_view text) {
   RecordFacility& facility = Facility();
   ConsoleDevice& console = *facility.platform.console;
   if (control != ' ') {
-    console.Put(CarriageControl(control));
+    console.Write(CarriageControl(control));
   } else if (!facility.console.inputSinceOutput) {
     // After a read (or at the start) the cursor already stands at the start of a fresh line.
-    console.Put("\r\n");
+    console.Write("\r\n");
   }
-  if (!text.empty()) console.Put(text);
+  if (!text.empty()) console.Write(text);
   facility.console.lineOpen = true;
   facility.console.inputSinceOutput = false;
 }
 
-IoStatus ReadConsoleRecord(std::string_view& line) {
+IoStatus ReadConsoleRecord(std::string& line) {
   RecordFacility& facility = Facility();
   EndOpenConsoleLine();
-  const bool typed = facility.platform.console->ReadLineInPlace(line, facility.record);
+  const bool typed = facility.platform.console->ReadLine(line);
   facility.console.inputSinceOutput = true;
   if (!typed) {
-    line = {};
+    line.clear();
     return IoStatus::EndOfFile();
   }
   if (line.size() > kConsoleRecordLimit) return ErrorCode::ConsoleLineTooLong;
@@ -52,7 +52,7 @@ IoStatus ReadConsoleRecord(std::string_view& line) {
 void EndOpenConsoleLine() {
   RecordFacility& facility = Facility();
   if (!facility.console.lineOpen) return;
-  facility.platform.console->Put("\r\n");
+  facility.platform.console->Write("\r\n");
   facility.console.lineOpen = false;
 }
 

@@ -28,10 +28,9 @@ inline void WriteConsoleRecord(std::string_view record) {
   }
 }
 
-// Reads one typed line into `line`, valid until the next read: ends an open output line first
-// (CR LF). End of console input gives IoStatus::EndOfFile; a line over 132 characters is
-// ConsoleLineTooLong.
-IoStatus ReadConsoleRecord(std::string_view& line);
+// Reads one typed line into `line`: ends an open output line first (CR LF). End of console
+// input gives IoStatus::EndOfFile; a line over 132 characters is ConsoleLineTooLong.
+IoStatus ReadConsoleRecord(std::string& line);
 
 // Ends the line of the last console output record if it is still open.
 void EndOpenConsoleLine();

@@ -33,8 +33,7 @@ struct RecordFacility {
   Platform platform;
   ConsoleState console;
   std::vector<FileUnit> fileUnits;
-  // The record of a file read, or of a console line that the device does not hold whole;
-  // reused to spare allocations.
+  // The record of the last read, a typed line or a file line; reused to spare allocations.
   std::string record;
   FormatCache formats;  // the parsed formats of the statements run so far
 };

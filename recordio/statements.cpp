@@ -127,14 +127,9 @@ class ReadStatement final : public FormatActions {
 
  private:
   IoStatus ReadRecord() {
-    if (unit_.isConsole()) {
-      std::string_view line;
-      const IoStatus status = ReadConsoleRecord(line);
-      if (status.ok()) record_.Start(line);
-      return status;
-    }
     std::string& line = Facility().record;
-    const IoStatus status = ReadFileRecord(*unit_.file(), line);
+    const IoStatus status =
+        unit_.isConsole() ? ReadConsoleRecord(line) : ReadFileRecord(*unit_.file(), line);
     if (status.ok()) record_.Start(line);
     return status;
   }

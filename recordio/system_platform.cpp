@@ -24,44 +24,6 @@ class LineReader {
   explicit LineReader(int descriptor) : descriptor_(descriptor) {}
 
   bool ReadLine(std::string& line) {
-    std::string_view inBlock;
-    if (!ReadLineInPlace(inBlock, line)) return false;
-    // Cleared and appended rather than assigned: a string with room enough takes the bytes
-    // in one short copy, where assign goes through the library's general replace.
-    if (inBlock.data() != line.data()) {
-      line.clear();
-      line.append(inBlock);
-    }
-    return true;
-  }
-
-  // The next line as a view, valid until the next read: of the block when the whole line
-  // lies in it (mostly), else of `storage`, where a line across blocks is gathered.
-  bool ReadLineInPlace(std::string_view& line, std::string& storage) {
-    const char* begin = buffer_.data() + start_;
-    const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', end_ - start_));
-    if (newline != nullptr) {
-      const auto length = static_cast<std::size_t>(newline - begin);
-      start_ += length + 1;
-      const bool endsWithReturn = length > 0 && begin[length - 1] == '\r';
-      line = std::string_view(begin, endsWithReturn ? length - 1 : length);
-      return true;
-    }
-    if (!ReadLineAcrossBlocks(storage)) return false;
-    line = storage;
-    return true;
-  }
-
-  // Starts again at the first byte (files only).
-  void Restart() {
-    start_ = end_ = 0;
-    endOfInput_ = false;
-    lseek(descriptor_, 0, SEEK_SET);
-  }
-
- private:
-  // A line that runs past the bytes of the block: gathered block by block.
-  bool ReadLineAcrossBlocks(std::string& line) {
     line.clear();
     bool tookBytes = false;  // a last line without its end still counts
     for (;;) {
@@ -87,6 +49,14 @@ class LineReader {
     }
   }
 
+  // Starts again at the first byte (files only).
+  void Restart() {
+    start_ = end_ = 0;
+    endOfInput_ = false;
+    lseek(descriptor_, 0, SEEK_SET);
+  }
+
+ private:
   // Reads the next block; false at the end of input or on a read error.
   bool Fill() {
     for (;;) {
@@ -129,75 +99,52 @@ class StdioConsole final : public ConsoleDevice {
   StdioConsole()
       : input_(STDIN_FILENO),
         inputIsTerminal_(isatty(STDIN_FILENO) == 1),
-        inputIsFile_(IsRegularFile(STDIN_FILENO)) {
-    roomNext_ = output_.data();
-    roomEnd_ = output_.data() + output_.size();
-  }
+        inputIsFile_(IsRegularFile(STDIN_FILENO)) {}
   ~StdioConsole() override { Flush(); }
 
   bool ReadLine(std::string& line) override {
-    std::string_view typed;
-    if (!ReadLineInPlace(typed, line)) return false;
-    if (typed.data() != line.data()) line.assign(typed);
-    return true;
-  }
-
-  bool ReadLineInPlace(std::string_view& line, std::string& storage) override {
     // A program that waits for each prompt before it answers must see the prompt; an answers
     // file cannot wait, so its run is not slowed by a write per line.
     if (!inputIsFile_) Flush();
-    if (!input_.ReadLineInPlace(line, storage)) return false;
+    if (!input_.ReadLine(line)) return false;
     // A terminal echoes the typed line and its end; redirected input is echoed here so that
     // the output holds the bytes the screen would show.
-    if (!inputIsTerminal_) PutPair(line, "\r\n");
+    if (!inputIsTerminal_) {
+      Write(line);
+      Write("\r\n");
+    }
     return true;
   }
 
-  // Bytes that do not fit in the room left: the block is written first, and bytes larger
-  // than the whole block go straight to the screen.
+  // Bytes are gathered in the block; a block that has no room for them is written first, and
+  // bytes larger than the whole block go straight to the screen.
   void Write(std::string_view bytes) override {
-    if (bytes.size() > Free()) {
+    if (bytes.size() > output_.size() - used_) {
       Flush();
-      if (bytes.size() > Free()) {
+      if (bytes.size() > output_.size()) {
         WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
         return;
       }
     }
-    Copy(bytes);
-  }
-
-  void WritePair(std::string_view first, std::string_view second) override {
-    if (first.size() + second.size() > Free()) {
-      Write(first);
-      Write(second);
-      return;
-    }
-    Copy(first);
-    Copy(second);
+    std::memcpy(output_.data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
   }
 
   void Flush() override {
-    WriteAll(STDOUT_FILENO, output_.data(), static_cast<std::size_t>(roomNext_ - output_.data()));
-    roomNext_ = output_.data();
+    WriteAll(STDOUT_FILENO, output_.data(), used_);
+    used_ = 0;
   }
 
  private:
   // Screen bytes are written in blocks of this size (or at a flush).
   static constexpr std::size_t kOutputBlock = 1u << 16;
 
-  std::size_t Free() const { return static_cast<std::size_t>(roomEnd_ - roomNext_); }
-  // Appends bytes that fit in the block.
-  void Copy(std::string_view bytes) {
-    std::memcpy(roomNext_, bytes.data(), bytes.size());
-    roomNext_ += bytes.size();
-  }
-
   LineReader input_;
   bool inputIsTerminal_;
   bool inputIsFile_;
-  // In the console object itself (a static one); the room left in it is the device's
-  // [roomNext_, roomEnd_).
+  // In the console object itself (a static one); the bytes before used_ wait for the flush.
   std::array<char, kOutputBlock> output_;
+  std::size_t used_ = 0;
 };
 
 class DirectoryTextFile final : public TextFileSource {
