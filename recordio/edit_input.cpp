@@ -100,7 +100,6 @@ IoStatus EditRealInput(InputRecord& record, int width, int decimals, double& val
   int collected = 0;
   bool invalid = false;
   bool negative = false;
-  bool mantissaBegun = false;  // a digit (a skipped zero too) or the point came
   bool signTyped = false;
   // Mantissa digits after the skipped zeros; one spare for the digit that breaks the limit.
   std::array<char, kRealFieldLimit + 1> digits{};
@@ -117,21 +116,18 @@ IoStatus EditRealInput(InputRecord& record, int width, int decimals, double& val
     char c = ' ';
     if (!NextNumericColumn(record, c)) continue;
     if (!inExponent) {
-      if (c == '0' && digitCount == 0 && !pointTyped) {
-        mantissaBegun = true;  // a zero at the start of the mantissa is skipped
-        continue;
-      }
+      // A zero at the start of the mantissa is skipped, and the field is still at its start:
+      // a sign after it is the mantissa's own.
+      if (c == '0' && digitCount == 0 && !pointTyped) continue;
       if (IsDigit(c)) {
         digits[static_cast<std::size_t>(digitCount++)] = c;
         if (pointTyped) ++fractionDigits;
-        mantissaBegun = true;
       } else if (c == '.') {
         if (pointTyped) invalid = true;
         pointTyped = true;
-        mantissaBegun = true;
       } else if (c == '+' || c == '-') {
-        if (mantissaBegun) {
-          // A sign after the mantissa starts the exponent, as if an E stood before it.
+        if (digitCount > 0 || pointTyped) {
+          // A sign after a digit or the point starts the exponent, as if an E stood before it.
           if (++collected > kRealFieldLimit) return ErrorCode::FieldTooLong;
           inExponent = true;
           exponentSignTyped = true;

@@ -18,8 +18,9 @@ inline constexpr int kRealFieldLimit = 40;
 // Errors: IntegerFieldInvalid, FieldTooLong. `value` is set only on success.
 IoStatus EditIntegerInput(InputRecord& record, int width, std::int32_t& value);
 
-// Fw.d: blanks as for Iw; zeros at the start of the mantissa or exponent are skipped; E, e,
-// D, d, or a sign after the mantissa has begun, start an exponent; without a typed point
+// Fw.d: blanks as for Iw; zeros at the start of the mantissa or exponent are skipped, so a
+// sign after blanks or zeros alone is the mantissa's ("  -51" is -51); E, e, D, d, or a sign
+// after a digit or the point, start an exponent ("1.5-3" is 1.5E-3); without a typed point
 // the value has d implied decimals. An empty field, or one of only a sign, a point or an
 // exponent letter, is zero (negative zero after a minus). Errors: RealFieldInvalid (also
 // for a value beyond the double range), FieldTooLong. `value` is set only on success.

@@ -54,6 +54,8 @@ const IntegerCase kIntegerCases[] = {
     {"a sign alone", "(I2)", "+", 0, 1274},
     {"a minus sign alone", "(I1)", "-", 0, 1274},
     {"a sign after digits", "(I3)", "1-2", 0, 1274},
+    {"a sign after a leading zero", "(I3)", "0-3", -3, 0},
+    {"a sign after leading blanks", "(I4)", "  -5", -5, 0},
     {"one past the largest integer", "(I10)", "2147483648", 0, 1274},
     {"one below the most negative integer", "(I11)", "-2147483649", 0, 1274},
     {"37 collected characters", "(I37)", std::string(37, '1'), 0, 1251},
@@ -105,7 +107,18 @@ const RealCase kRealCases[] = {
     {"an exponent with a signed value", "(F8.2)", "1.5E-3", 0.0015, 0},
     {"a blank in the exponent is a zero", "(F8.2)", "1.E 2", 100.0, 0},
     {"an exponent letter without digits", "(F8.2)", "1.5E", 1.5, 0},
-    {"a sign after a skipped zero starts an exponent", "(F5.0)", "0-3", 0.0, 0},
+    // A blank or zero before a sign is skipped and leaves the field at the start of its
+    // mantissa: the sign is the mantissa's, not the start of an exponent (these read as zero).
+    {"a minus sign after leading blanks", "(F5.0)", "  -51", -51.0, 0},
+    {"a right-aligned negative number", "(F3.0)", " -5", -5.0, 0},
+    {"a negative reading after leading blanks", "(F8.2)", "  -0.005", -0.005, 0},
+    {"a minus sign after a skipped zero", "(F3.0)", "0-3", -3.0, 0},
+    {"a plus sign after a leading blank", "(F4.0)", " +12", 12.0, 0},
+    {"a minus sign after leading blanks and zeros alone is negative zero", "(F3.0)", "0 -", -0.0,
+     0},
+    {"a blank after the minus sign is a skipped zero", "(F3.0)", "- 5", -5.0, 0},
+    {"a sign after a digit and a typed blank starts an exponent", "(F5.0)", "12 -3", 0.12, 0},
+    {"a sign after the point starts an exponent", "(F4.0)", ".5-1", 0.05, 0},
     {"an empty field", "(F5.2)", "", 0.0, 0},
     {"only blanks and zeros", "(F5.2)", " 0 0", 0.0, 0},
     {"a minus sign alone is negative zero", "(F5.0)", "-", -0.0, 0},
@@ -121,6 +134,9 @@ const RealCase kRealCases[] = {
     {"a letter", "(F3.1)", "1x", 0.0, 1236},
     {"two points", "(F5.0)", "1.2.3", 0.0, 1236},
     {"two signs", "(F5.0)", "--5", 0.0, 1236},
+    {"two signs with a skipped zero between", "(F5.0)", "-0-3", 0.0, 1236},
+    {"two signs with a skipped blank between", "(F5.0)", "- -5", 0.0, 1236},
+    {"two signs after a skipped zero", "(F5.0)", "0--3", 0.0, 1236},
     {"a sign after exponent digits", "(F8.0)", "1E5-3", 0.0, 1236},
     {"a point in the exponent", "(F8.0)", "1E5.3", 0.0, 1236},
     {"beyond the largest double", "(F8.0)", "1E999", 0.0, 1236},
@@ -193,6 +209,29 @@ TEST(FieldInput, MixedRecordShorterThanItsFormat) {
   EXPECT_EQ(hemisphere, 'N');
   EXPECT_EQ(seconds, 0.12);  // "12" cut by the end of the line, two implied decimals
   EXPECT_EQ(last, 0);
+}
+
+// Command 2's line with negative readings typed after blanks: the second reading's field is
+// "  -0.005", which once read as an exponent and failed.
+TEST(FieldInput, CommandTwoLineWithNegativeReadings) {
+  std::array<std::int32_t, 4> whole{};
+  std::array<char, 2> letters{};
+  std::array<double, 2> readings{};
+  IoOutcome outcome = IoOutcome::Error;
+  const auto run = RunInProcess(
+      [&] {
+        outcome = ReadFormatted(kConsoleUnit, "(I2,I2,A1,1X,I3,I2,A1,1X,2(F8.2,1X))",
+                                kToMatchingParenthesis,
+                                {whole[0], whole[1], letters[0], whole[2], whole[3], letters[1],
+                                 readings[0], readings[1]},
+                                kErrorBranch);
+      },
+      "4100N 07300W -123.125   -0.005\n");
+  EXPECT_FALSE(run.ended);
+  EXPECT_EQ(outcome, IoOutcome::Done);
+  EXPECT_EQ(whole, (std::array<std::int32_t, 4>{41, 0, 73, 0}));
+  EXPECT_EQ(letters, (std::array<char, 2>{'N', 'W'}));
+  EXPECT_EQ(readings, (std::array<double, 2>{-123.125, -0.005}));
 }
 
 // Each statement reads a new line, and "/" one more; the blank-as-zero mode is on again at
