@@ -39,14 +39,28 @@ void WriteConsoleRecord(char control, std::string_view text) {
 IoStatus ReadConsoleRecord(std::string& line) {
   RecordFacility& facility = Facility();
   EndOpenConsoleLine();
-  const bool typed = facility.platform.console->ReadLine(line);
+  // One character past the record is enough to tell a line too long; the rest of it is not
+  // held, so a line without end costs no memory.
+  const LineRead read = facility.platform.console->ReadLine(line, kConsoleRecordLimit);
   facility.console.inputSinceOutput = true;
-  if (!typed) {
-    line.clear();
-    return IoStatus::EndOfFile();
+  switch (read) {
+    case LineRead::Whole:
+      return {};
+    case LineRead::Cut:
+      facility.console.lineCut = true;
+      return ErrorCode::ConsoleLineTooLong;
+    case LineRead::EndOfInput:
+      break;
   }
-  if (line.size() > kConsoleRecordLimit) return ErrorCode::ConsoleLineTooLong;
-  return {};
+  line.clear();
+  return IoStatus::EndOfFile();
+}
+
+void DropRestOfConsoleLine() {
+  RecordFacility& facility = Facility();
+  if (!facility.console.lineCut) return;
+  facility.platform.console->SkipRestOfLine();
+  facility.console.lineCut = false;
 }
 
 void EndOpenConsoleLine() {

@@ -19,6 +19,8 @@ struct ConsoleState {
   // Console input has taken place since the last console output record (true at the start of
   // a run: the cursor stands at the start of a fresh line).
   bool inputSinceOutput = true;
+  // The last typed line was longer than a console record and the rest of it is still unread.
+  bool lineCut = false;
 };
 
 // A text file connected to a unit by OpenUnit.

@@ -3,20 +3,30 @@
 // tests connect fakes.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace dialgp {
 
+// How the read of a line ended: the whole line taken, only its first characters (the rest
+// still unread), or no line because the input has ended.
+enum class LineRead { Whole, Cut, EndOfInput };
+
 // The console as the operating system presents it: typed lines in, screen bytes out.
 class ConsoleDevice {
  public:
   virtual ~ConsoleDevice() = default;
-  // Reads one typed line without its terminator (LF, or CR LF). Returns false at the end of
-  // console input. Output still buffered is shown before the user is asked to type, and the
-  // line typed appears on the screen followed by CR LF.
-  virtual bool ReadLine(std::string& line) = 0;
+  // Reads the next typed line without its terminator (LF, or CR LF) into `line`, keeping at
+  // most `limit` characters: Whole when the line has no more, Cut when it has (then `line`
+  // holds the first `limit` and the rest waits for SkipRestOfLine), EndOfInput at the end of
+  // console input. Output still buffered is shown before the user is asked to type; the
+  // characters taken appear on the screen, followed by CR LF when the line was whole.
+  virtual LineRead ReadLine(std::string& line, std::size_t limit) = 0;
+  // Passes over the rest of a cut line and its end, holding none of it: the rest appears on
+  // the screen, then CR LF.
+  virtual void SkipRestOfLine() = 0;
   // Writes bytes to the screen (buffered).
   virtual void Write(std::string_view bytes) = 0;
   // Shows everything written so far.
@@ -27,8 +37,9 @@ class ConsoleDevice {
 class TextFileSource {
  public:
   virtual ~TextFileSource() = default;
-  // Reads the next line without its terminator (CR LF or LF); false at end of file.
-  virtual bool ReadLine(std::string& line) = 0;
+  // Reads the next line without its terminator (CR LF or LF) into `line`, keeping at most its
+  // first `limit` characters; the rest of a longer line is passed over. False at end of file.
+  virtual bool ReadLine(std::string& line, std::size_t limit) = 0;
   // The next ReadLine returns the first line again.
   virtual void Rewind() = 0;
 };

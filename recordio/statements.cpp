@@ -65,7 +65,11 @@ IoOutcome Conclude(IoStatus status, Branches branches, StatementUnit& unit) {
     case IoStatus::Kind::Error:
       break;
   }
-  if (branches.onError) return IoOutcome::Error;
+  if (branches.onError) {
+    // The next console read takes a new line, whatever was left of this one.
+    if (unit.isConsole()) DropRestOfConsoleLine();
+    return IoOutcome::Error;
+  }
   ReportStatementError(status.code(), unit.name());
 }
 

@@ -276,20 +276,25 @@ std::string TypedLine(std::size_t length) {
   return line;
 }
 
-// A typed line of 132 characters is a record; one more is a data-format error.
+// A typed line of 132 characters is a record; one more is a data-format error, and an error
+// branch drops the rest of the line.
 TEST(FieldInput, ConsoleLineLimit) {
   for (const std::size_t length : {std::size_t{132}, std::size_t{133}, std::size_t{100000}}) {
     SCOPED_TRACE(length);
     std::int32_t value = -1;
+    std::int32_t next = -1;
     IoOutcome outcome = IoOutcome::Done;
     const auto run = RunInProcess(
         [&] {
           outcome =
               ReadFormatted(kConsoleUnit, "(I1)", kToMatchingParenthesis, {value}, kErrorBranch);
+          ReadFormatted(kConsoleUnit, "(I1)", kToMatchingParenthesis, {next});
         },
-        TypedLine(length));
+        TypedLine(length) + "5\n");
     EXPECT_EQ(outcome, length <= 132 ? IoOutcome::Done : IoOutcome::Error);
     EXPECT_EQ(value, length <= 132 ? 7 : -1);
+    EXPECT_EQ(next, 5);  // the line after, whatever was left of the long one
+    EXPECT_EQ(run.output, TypedLine(length).substr(0, length) + "\r\n5\r\n");
   }
   const auto run = RunInProcess(
       [] {
@@ -298,6 +303,9 @@ TEST(FieldInput, ConsoleLineLimit) {
       },
       std::string(133, '1') + "\n");
   EXPECT_EQ(ReportedCode(run.output), 1273);
+  // Reported as soon as the 133rd character is read: the screen shows the 132 taken, and the
+  // rest of the line is never read.
+  EXPECT_TRUE(run.output.starts_with(std::string(132, '1') + "\r\n? Error: "));
 }
 
 // A literal on input, and items whose kind does not match their descriptor.
