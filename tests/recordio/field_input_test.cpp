@@ -1,15 +1,21 @@
 // Input editing of I, F and A fields, read from typed console lines through ReadFormatted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <iomanip>
 #include <limits>
+#include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "recordio/edit_input.h"
 #include "recordio/input_record.h"
@@ -333,54 +339,249 @@ TEST(FieldInput, FormatErrorsOfReads) {
   }
 }
 
-// Any typed line, read under the program's kinds of fields with an error branch, either
-// converts or takes the branch; under the sanitizers this also guards the buffers.
-TEST(FieldInput, ArbitraryLinesConvertOrTakeTheBranch) {
+// The field rules read plainly, to check the editors against: each takes the characters of
+// a numeric field (blanks inside the line already zeros, columns past its end left out) and
+// gives the value, or nothing for a field that is an error.
+
+constexpr bool IsDigitCharacter(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsSignCharacter(char c) { return c == '+' || c == '-'; }
+
+// The characters that the `width` columns from `column` give a numeric field.
+std::string NumericColumns(std::string_view line, std::size_t column, std::size_t width) {
+  std::string field;
+  for (std::size_t c = column; c < column + width && c < line.size(); ++c) {
+    field += line[c] == ' ' ? '0' : line[c];
+  }
+  return field;
+}
+
+// Leading zeros are skipped; the rest is at most 36 characters, an optional sign and digits
+// within the 32-bit range.
+std::optional<std::int32_t> ReferenceInteger(std::string_view field) {
+  field.remove_prefix(std::min(field.find_first_not_of('0'), field.size()));
+  if (field.size() > 36) return std::nullopt;
+  if (field.empty()) return 0;
+  const bool negative = field[0] == '-';
+  if (IsSignCharacter(field[0])) field.remove_prefix(1);
+  if (field.empty() || !std::all_of(field.begin(), field.end(), IsDigitCharacter)) {
+    return std::nullopt;
+  }
+  field.remove_prefix(std::min(field.find_first_not_of('0'), field.size() - 1));
+  if (field.size() > 10) return std::nullopt;
+  const std::int64_t magnitude = std::stoll(std::string(field));
+  const std::int64_t value = negative ? -magnitude : magnitude;
+  if (value < std::numeric_limits<std::int32_t>::min() ||
+      value > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+// Zeros at the start of the mantissa (before and after its sign) are skipped; then digits and
+// one point; then an exponent started by E, e, D, d (an optional sign after it) or by a sign,
+// its leading zeros skipped and then digits. The characters kept, an E for a sign that starts
+// the exponent included, are at most 40. The value is the decimal text's, correctly rounded,
+// with d implied decimals when no point was typed; no digit at all is zero.
+std::optional<double> ReferenceReal(std::string_view field, int decimals) {
+  std::size_t at = 0;
+  int kept = 0;
+  const auto skipZeros = [&] {
+    while (at < field.size() && field[at] == '0') ++at;
+  };
+  skipZeros();
+  bool negative = false;
+  if (at < field.size() && IsSignCharacter(field[at])) {
+    negative = field[at++] == '-';
+    ++kept;
+    skipZeros();
+  }
+  std::string digits;
+  bool point = false;
+  int fractionDigits = 0;
+  for (; at < field.size() && (IsDigitCharacter(field[at]) || field[at] == '.'); ++at) {
+    ++kept;
+    if (field[at] == '.') {
+      if (point) return std::nullopt;
+      point = true;
+    } else {
+      digits += field[at];
+      fractionDigits += point ? 1 : 0;
+    }
+  }
+  long exponent = 0;
+  if (at < field.size()) {
+    const char start = field[at++];
+    bool exponentNegative = start == '-';
+    if (IsSignCharacter(start)) {
+      if (digits.empty() && !point) return std::nullopt;  // two signs at the mantissa's start
+      kept += 2;
+    } else if (start == 'E' || start == 'e' || start == 'D' || start == 'd') {
+      ++kept;
+      if (at < field.size() && IsSignCharacter(field[at])) {
+        exponentNegative = field[at++] == '-';
+        ++kept;
+      }
+    } else {
+      return std::nullopt;
+    }
+    skipZeros();
+    for (; at < field.size(); ++at) {
+      if (!IsDigitCharacter(field[at])) return std::nullopt;
+      ++kept;
+      exponent = std::min(exponent * 10 + (field[at] - '0'), 1'000'000L);
+    }
+    if (exponentNegative) exponent = -exponent;
+  }
+  if (kept > 40) return std::nullopt;
+  if (digits.find_first_not_of('0') == std::string::npos) return negative ? -0.0 : 0.0;
+  std::string text = negative ? "-" : "";
+  text += digits;
+  text += 'e';
+  text += std::to_string(exponent - fractionDigits - (point ? 0 : decimals));
+  const double value = std::strtod(text.c_str(), nullptr);
+  if (std::isinf(value)) return std::nullopt;  // beyond the largest double
+  return value;
+}
+
+// The values of one read of the command 2 line's format, or of a single I or F field.
+struct LineValues {
+  std::array<std::int32_t, 4> integers{};
+  std::array<char, 2> letters{};
+  std::array<double, 2> reals{};
+  IoOutcome outcome = IoOutcome::Done;
+
+  bool operator==(const LineValues& other) const {
+    // Reals by their bits, so that the sign of zero counts.
+    return integers == other.integers && letters == other.letters &&
+           std::bit_cast<std::uint64_t>(reals[0]) == std::bit_cast<std::uint64_t>(other.reals[0]) &&
+           std::bit_cast<std::uint64_t>(reals[1]) == std::bit_cast<std::uint64_t>(other.reals[1]) &&
+           outcome == other.outcome;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const LineValues& values) {
+  out << std::setprecision(17) << "integers " << values.integers[0] << " " << values.integers[1]
+      << " " << values.integers[2] << " " << values.integers[3] << ", letters '"
+      << values.letters[0] << values.letters[1] << "', reals " << values.reals[0] << " "
+      << values.reals[1] << ", " << (values.outcome == IoOutcome::Done ? "done" : "error");
+  return out;
+}
+
+constexpr std::string_view kCommandTwoFormat = "(I2,I2,A1,1X,I3,I2,A1,1X,2(F8.2,1X))";
+
+// What the field rules give for `line` under `format`, field by field, stopping at the first
+// error (the fields before it keep their values).
+LineValues ReferenceRead(std::string_view format, std::string_view line) {
+  LineValues values;
+  if (line.size() > 132) {
+    values.outcome = IoOutcome::Error;
+    return values;
+  }
+  struct Field {
+    char kind;  // 'I', 'F' or 'A'
+    std::size_t column;
+    std::size_t width;
+    void* value;
+  };
+  std::vector<Field> fields;
+  if (format == kCommandTwoFormat) {
+    fields = {{'I', 0, 2, &values.integers[0]}, {'I', 2, 2, &values.integers[1]},
+              {'A', 4, 1, &values.letters[0]},  {'I', 6, 3, &values.integers[2]},
+              {'I', 9, 2, &values.integers[3]}, {'A', 11, 1, &values.letters[1]},
+              {'F', 13, 8, &values.reals[0]},   {'F', 22, 8, &values.reals[1]}};
+  } else if (format[1] == 'I') {
+    fields = {{'I', 0, std::stoul(std::string(format.substr(2))), &values.integers[0]}};
+  } else {
+    fields = {{'F', 0, std::stoul(std::string(format.substr(2))), &values.reals[0]}};
+  }
+  // Every F field here has its decimals after the point of the format.
+  const int decimals = format[format.size() - 2] - '0';
+  for (const Field& field : fields) {
+    if (field.kind == 'A') {
+      *static_cast<char*>(field.value) = field.column < line.size() ? line[field.column] : ' ';
+      continue;
+    }
+    const std::string characters = NumericColumns(line, field.column, field.width);
+    if (field.kind == 'I') {
+      const std::optional<std::int32_t> integer = ReferenceInteger(characters);
+      if (!integer) {
+        values.outcome = IoOutcome::Error;
+        return values;
+      }
+      *static_cast<std::int32_t*>(field.value) = *integer;
+    } else {
+      const std::optional<double> real = ReferenceReal(characters, decimals);
+      if (!real) {
+        values.outcome = IoOutcome::Error;
+        return values;
+      }
+      *static_cast<double*>(field.value) = *real;
+    }
+  }
+  return values;
+}
+
+// Any typed line, read under the program's kinds of fields with an error branch, gives what
+// the field rules read plainly give: the same values (the sign of zero too), the same branch,
+// and the values before a failing field; under the sanitizers this also guards the buffers.
+TEST(FieldInput, ArbitraryLinesReadAsTheFieldRulesSay) {
   constexpr std::string_view kAlphabet = "0123456789+-.eEdD xN\t";
-  constexpr std::string_view kFormats[] = {
-      "(I1)", "(I36)", "(I40)", "(F8.2)", "(F45.3)", "(I2,I2,A1,1X,I3,I2,A1,1X,2(F8.2,1X))"};
+  constexpr std::string_view kFormats[] = {"(I1)",   "(I36)",   "(I40)",
+                                           "(F8.2)", "(F45.3)", kCommandTwoFormat};
   std::uint32_t state = 12345;
   auto next = [&state] {
     state = state * 1103515245u + 12345u;
     return state >> 16;
   };
+  std::vector<std::string> lines;
   std::string input;
-  constexpr int kLines = 3000;
+  constexpr int kLines = 20000;
   for (int i = 0; i < kLines; ++i) {
+    std::string line;
     const std::size_t length = next() % 140;
-    for (std::size_t c = 0; c < length; ++c) input += kAlphabet[next() % kAlphabet.size()];
+    for (std::size_t c = 0; c < length; ++c) line += kAlphabet[next() % kAlphabet.size()];
+    input += line;
     input += '\n';
+    lines.push_back(std::move(line));
   }
-  int done = 0;
-  int errors = 0;
+  std::vector<LineValues> read(kLines);
   const auto run = RunInProcess(
       [&] {
-        for (int i = 0; i < kLines; ++i) {
-          const std::string_view format = kFormats[static_cast<std::size_t>(i) % 6];
-          std::array<std::int32_t, 4> integers{};
-          std::array<double, 2> reals{};
-          std::array<char, 2> letters{};
-          IoOutcome outcome = IoOutcome::Done;
-          if (format.size() > 8) {
-            outcome = ReadFormatted(kConsoleUnit, format, kToMatchingParenthesis,
-                                    {integers[0], integers[1], letters[0], integers[2], integers[3],
-                                     letters[1], reals[0], reals[1]},
-                                    kErrorBranch);
+        for (std::size_t i = 0; i < read.size(); ++i) {
+          const std::string_view format = kFormats[i % 6];
+          LineValues& values = read[i];
+          if (format == kCommandTwoFormat) {
+            values.outcome = ReadFormatted(
+                kConsoleUnit, format, kToMatchingParenthesis,
+                {values.integers[0], values.integers[1], values.letters[0], values.integers[2],
+                 values.integers[3], values.letters[1], values.reals[0], values.reals[1]},
+                kErrorBranch);
           } else if (format[1] == 'I') {
-            outcome = ReadFormatted(kConsoleUnit, format, kToMatchingParenthesis, {integers[0]},
-                                    kErrorBranch);
+            values.outcome = ReadFormatted(kConsoleUnit, format, kToMatchingParenthesis,
+                                           {values.integers[0]}, kErrorBranch);
           } else {
-            outcome = ReadFormatted(kConsoleUnit, format, kToMatchingParenthesis, {reals[0]},
-                                    kErrorBranch);
+            values.outcome = ReadFormatted(kConsoleUnit, format, kToMatchingParenthesis,
+                                           {values.reals[0]}, kErrorBranch);
           }
-          (outcome == IoOutcome::Done ? done : errors) += 1;
         }
       },
       input);
   EXPECT_FALSE(run.ended);
-  EXPECT_EQ(done + errors, kLines);
-  EXPECT_GT(done, 0);
-  EXPECT_GT(errors, 0);
+  int done = 0;
+  int mismatches = 0;
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    const std::string_view format = kFormats[i % 6];
+    const LineValues expected = ReferenceRead(format, lines[i]);
+    done += expected.outcome == IoOutcome::Done ? 1 : 0;
+    if (!(read[i] == expected) && ++mismatches <= 10) {
+      ADD_FAILURE() << format << " of \"" << lines[i] << "\": " << read[i] << " instead of "
+                    << expected;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  // Both outcomes are common, so neither side of the comparison is empty.
+  EXPECT_GT(done, kLines / 10);
+  EXPECT_GT(kLines - done, kLines / 10);
 }
 
 // Real fields of digits, a point or none, and an exponent or none, under several implied
