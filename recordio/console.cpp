@@ -26,33 +26,47 @@ void WriteConsoleRecord(char control, std::string_view text) {
   RecordFacility& facility = Facility();
   ConsoleDevice& console = *facility.platform.console;
   if (control != ' ') {
-    console.Put(CarriageControl(control));
+    console.Write(CarriageControl(control));
   } else if (!facility.console.inputSinceOutput) {
     // After a read (or at the start) the cursor already stands at the start of a fresh line.
-    console.Put("\r\n");
+    console.Write("\r\n");
   }
-  if (!text.empty()) console.Put(text);
+  if (!text.empty()) console.Write(text);
   facility.console.lineOpen = true;
   facility.console.inputSinceOutput = false;
 }
 
-IoStatus ReadConsoleRecord(std::string_view& line) {
+IoStatus ReadConsoleRecord(std::string& line) {
   RecordFacility& facility = Facility();
   EndOpenConsoleLine();
-  const bool typed = facility.platform.console->ReadLineInPlace(line, facility.record);
+  // One character past the record is enough to tell a line too long; the rest of it is not
+  // held, so a line without end costs no memory.
+  const LineRead read = facility.platform.console->ReadLine(line, kConsoleRecordLimit);
   facility.console.inputSinceOutput = true;
-  if (!typed) {
-    line = {};
-    return IoStatus::EndOfFile();
+  switch (read) {
+    case LineRead::Whole:
+      return {};
+    case LineRead::Cut:
+      facility.console.lineCut = true;
+      return ErrorCode::ConsoleLineTooLong;
+    case LineRead::EndOfInput:
+      break;
   }
-  if (line.size() > kConsoleRecordLimit) return ErrorCode::ConsoleLineTooLong;
-  return {};
+  line.clear();
+  return IoStatus::EndOfFile();
+}
+
+void DropRestOfConsoleLine() {
+  RecordFacility& facility = Facility();
+  if (!facility.console.lineCut) return;
+  facility.platform.console->SkipRestOfLine();
+  facility.console.lineCut = false;
 }
 
 void EndOpenConsoleLine() {
   RecordFacility& facility = Facility();
   if (!facility.console.lineOpen) return;
-  facility.platform.console->Put("\r\n");
+  facility.platform.console->Write("\r\n");
   facility.console.lineOpen = false;
 }
 

@@ -28,10 +28,14 @@ inline void WriteConsoleRecord(std::string_view record) {
   }
 }
 
-// Reads one typed line into `line`, valid until the next read: ends an open output line first
-// (CR LF). End of console input gives IoStatus::EndOfFile; a line over 132 characters is
-// ConsoleLineTooLong.
-IoStatus ReadConsoleRecord(std::string_view& line);
+// Reads one typed line into `line`: ends an open output line first (CR LF). End of console
+// input gives IoStatus::EndOfFile. A line over 132 characters is ConsoleLineTooLong as soon as
+// its 133rd character is read; the rest of it is left unread until DropRestOfConsoleLine.
+IoStatus ReadConsoleRecord(std::string& line);
+
+// Drops the rest of a typed line too long to be read, so that the next read takes a new line;
+// nothing if the last line was read whole.
+void DropRestOfConsoleLine();
 
 // Ends the line of the last console output record if it is still open.
 void EndOpenConsoleLine();

@@ -27,12 +27,7 @@ struct FixedPointDigits {
 // decimal value is correctly rounded to 18 significant digits, then that expansion is rounded
 // half up (away from zero) at the last decimal kept. 1000.005, whose double lies just below,
 // has the expansion 1000.00500000000000 and rounds to 1000.01.
-// Values whose rounded digits are proved equal are worked out in integer arithmetic; the
-// rest go through the 18-digit expansion.
 FixedPointDigits RoundToDecimals(double magnitude, int decimals);
-
-// The same rounding, always through the 18-digit expansion.
-FixedPointDigits RoundToDecimalsByExpansion(double magnitude, int decimals);
 
 // 10^0 to 10^19, every power of ten below 2^64.
 inline constexpr std::array<std::uint64_t, 20> kPowersOfTen = {
@@ -82,12 +77,12 @@ inline constexpr double kQuickTieMargin = 0x1p-20;
 //
 // Let y = |value| * 10^decimals exactly and s its double product, below 4 * 10^9 < 2^32. s is
 // within 2^-53 * 2^32 = 2^-21 of y, so q = floor(s) and f = s - q are exact (Sterbenz's lemma
-// for s >= 1), and so is f - 1/2 wherever f >= 1/4. The expansion route rounds y to 18
-// significant digits, which moves it by less than (q + 1) * 10^-17 < 2^-24 (see
-// decimal_rounding.cpp), and rounds that half up. The nearest half-way point to s is q + 1/2,
-// |f - 1/2| away; every other one lies 1/2 or more away. So when |f - 1/2| > 2^-20, more than
-// both moves together, y, its 18-digit expansion and s round to the same q + (f > 1/2).
-// 1000.005, whose product by 100 lands on 100000.5, fails the test and goes the long way,
+// for s >= 1), and so is f - 1/2 wherever f >= 1/4. RoundToDecimals rounds y to 18
+// significant digits, which moves it by at most half a unit of the 18th digit,
+// 0.5 * 10^-17 * y < (q + 1) * 10^-17 < 2^-24, and rounds that half up. The nearest half-way point
+// to s is q + 1/2, |f - 1/2| away; every other one lies 1/2 or more away. So when |f - 1/2| >
+// 2^-20, more than both moves together, y, its 18-digit expansion and s round to the same q + (f >
+// 1/2). 1000.005, whose product by 100 lands on 100000.5, fails the test and goes the long way,
 // which rounds it up.
 inline bool RoundToUnitsQuickly(double value, int decimals, std::uint32_t& units) {
   if (static_cast<unsigned>(decimals) >= kExactPowersOfTen.size()) return false;

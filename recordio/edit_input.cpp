@@ -36,14 +36,13 @@ constexpr std::array<double, 23> kExactPowersOfTen = {
 };
 static_assert(kExactPowersOfTen.size() == 23);
 
-// The mantissas of at most 15 significant digits lie below this; all are below 2^53, so a
-// double holds them exactly.
-constexpr std::uint64_t kExactMantissaLimit = 1'000'000'000'000'000u;
+// A mantissa of at most this many significant digits lies below 10^15 < 2^53, so a double
+// holds it exactly.
 constexpr std::size_t kExactDigitLimit = 15;
-static_assert(kExactMantissaLimit < (std::uint64_t{1} << 53));
+static_assert(1'000'000'000'000'000u < (std::uint64_t{1} << 53));
 
-// mantissa * 10^scale in one multiplication or division, for a mantissa below
-// kExactMantissaLimit: with |scale| <= 22 both operands are exact, and the one rounding of
+// mantissa * 10^scale in one multiplication or division, for a mantissa of at most
+// kExactDigitLimit digits: with |scale| <= 22 both operands are exact, and the one rounding of
 // the operation gives the correctly rounded value itself. False for a larger scale, which
 // needs a full decimal conversion.
 bool ScaleExactly(std::uint64_t mantissa, int scale, double& magnitude) {
@@ -54,112 +53,13 @@ bool ScaleExactly(std::uint64_t mantissa, int scale, double& magnitude) {
   return true;
 }
 
-constexpr bool IsSign(char c) { return c == '-' || c == '+'; }
-
 // The largest int32 magnitude plus one: the magnitude of the most negative int32.
 constexpr std::uint64_t kIntegerMagnitudeLimit =
     std::uint64_t{std::numeric_limits<std::int32_t>::max()} + 1;
 
-// The short ways below take fields of at most this many columns inside the record: 19
-// digits stay below 2^64, so the range is checked once at the end, and the collected
-// characters stay within both fields' limits.
-constexpr std::size_t kShortFieldColumns = 19;
-static_assert(kShortFieldColumns <= kIntegerFieldLimit && kShortFieldColumns <= kRealFieldLimit);
-
-// The digit each character stands for in a numeric field's columns inside the record: its
-// own value for a digit, zero for a blank, kNotADigit for any other character.
-constexpr unsigned char kNotADigit = 0xFF;
-constexpr std::array<unsigned char, 256> kColumnDigits = [] {
-  std::array<unsigned char, 256> digits{};
-  digits.fill(kNotADigit);
-  for (unsigned char d = 0; d <= 9; ++d) digits[static_cast<unsigned char>('0' + d)] = d;
-  digits[' '] = 0;
-  return digits;
-}();
-
-// Appends the digits from `c` on to `number`, blanks being zeros, and gives the first
-// column that is neither a digit nor a blank, or `end`.
-const char* AppendDigits(const char* c, const char* const end, std::uint64_t& number) {
-  for (; c != end; ++c) {
-    const unsigned char digit = kColumnDigits[static_cast<unsigned char>(*c)];
-    if (digit == kNotADigit) break;
-    number = number * 10 + digit;
-  }
-  return c;
-}
-
-// The short way through the columns of an Iw field that lie inside the record (the columns
-// beyond its end are ignored blanks, which add nothing): digits and blanks, which are zeros,
-// with an optional sign where only zeros came before it, within the int32 range. False for
-// anything else (a sign alone, a second sign, another character, an overflow, a wide
-// field), which the column-by-column way then takes from the start.
-bool ReadPlainInteger(std::string_view columns, std::int32_t& value) {
-  if (columns.size() > kShortFieldColumns) return false;
-  const char* const end = columns.data() + columns.size();
-  std::uint64_t magnitude = 0;
-  const char* c = AppendDigits(columns.data(), end, magnitude);
-  bool negative = false;
-  // Leading zeros are skipped, so a sign after them is the first character collected.
-  if (c != end && IsSign(*c) && magnitude == 0 && c + 1 != end) {
-    negative = *c == '-';
-    c = AppendDigits(c + 1, end, magnitude);
-  }
-  if (c != end) return false;
-  if (magnitude > (negative ? kIntegerMagnitudeLimit : kIntegerMagnitudeLimit - 1)) return false;
-  const auto signedMagnitude = static_cast<std::int64_t>(magnitude);
-  value = static_cast<std::int32_t>(negative ? -signedMagnitude : signedMagnitude);
-  return true;
-}
-
-// The short way through the columns of an Fw.d field that lie inside the record: an
-// optional sign in the first column, digits and blanks, which are zeros, and at most one
-// point, worked out exactly in one step. A sign anywhere else starts an exponent, so it is
-// left, with exponent letters, other characters, more than 15 significant digits, scales
-// beyond 10^22 and wide fields, to the column-by-column way (false).
-bool ReadPlainReal(std::string_view columns, int decimals, double& value) {
-  if (columns.size() > kShortFieldColumns) return false;
-  const char* c = columns.data();
-  const char* const end = c + columns.size();
-  const bool negative = c != end && *c == '-';
-  if (c != end && IsSign(*c)) ++c;
-  // Zeros at the start of the mantissa, or after a point, add nothing to it.
-  std::uint64_t mantissa = 0;
-  c = AppendDigits(c, end, mantissa);
-  int scale = -decimals;
-  if (c != end && *c == '.') {
-    // Every column after a typed point is a fraction digit; without one, d are implied.
-    const char* const fraction = c + 1;
-    c = AppendDigits(fraction, end, mantissa);
-    scale = -static_cast<int>(c - fraction);
-  }
-  if (c != end) return false;
-  if (mantissa == 0) {
-    value = negative ? -0.0 : 0.0;
-    return true;
-  }
-  // A mantissa below 10^15 has at most 15 significant digits, counted from its first
-  // digit that is not zero.
-  if (mantissa >= kExactMantissaLimit) return false;
-  double magnitude = 0.0;
-  if (!ScaleExactly(mantissa, scale, magnitude)) return false;
-  value = negative ? -magnitude : magnitude;
-  return true;
-}
-
 }  // namespace
 
 IoStatus EditIntegerInput(InputRecord& record, int width, std::int32_t& value) {
-  if (width >= 0) {
-    const auto count = static_cast<std::size_t>(width);
-    if (ReadPlainInteger(record.ColumnsInside(count), value)) {
-      record.Skip(count);
-      return {};
-    }
-  }
-  return EditIntegerInputByColumn(record, width, value);
-}
-
-IoStatus EditIntegerInputByColumn(InputRecord& record, int width, std::int32_t& value) {
   std::array<char, kIntegerFieldLimit> collected{};
   int count = 0;
   for (int column = 0; column < width; ++column) {
@@ -195,23 +95,11 @@ IoStatus EditIntegerInputByColumn(InputRecord& record, int width, std::int32_t& 
 }
 
 IoStatus EditRealInput(InputRecord& record, int width, int decimals, double& value) {
-  if (width >= 0) {
-    const auto count = static_cast<std::size_t>(width);
-    if (ReadPlainReal(record.ColumnsInside(count), decimals, value)) {
-      record.Skip(count);
-      return {};
-    }
-  }
-  return EditRealInputByColumn(record, width, decimals, value);
-}
-
-IoStatus EditRealInputByColumn(InputRecord& record, int width, int decimals, double& value) {
   // The numeric string is not kept as text: its parts are gathered while its characters are
   // counted against the field's limit.
   int collected = 0;
   bool invalid = false;
   bool negative = false;
-  bool mantissaBegun = false;  // a digit (a skipped zero too) or the point came
   bool signTyped = false;
   // Mantissa digits after the skipped zeros; one spare for the digit that breaks the limit.
   std::array<char, kRealFieldLimit + 1> digits{};
@@ -228,21 +116,18 @@ IoStatus EditRealInputByColumn(InputRecord& record, int width, int decimals, dou
     char c = ' ';
     if (!NextNumericColumn(record, c)) continue;
     if (!inExponent) {
-      if (c == '0' && digitCount == 0 && !pointTyped) {
-        mantissaBegun = true;  // a zero at the start of the mantissa is skipped
-        continue;
-      }
+      // A zero at the start of the mantissa is skipped, and the field is still at its start:
+      // a sign after it is the mantissa's own.
+      if (c == '0' && digitCount == 0 && !pointTyped) continue;
       if (IsDigit(c)) {
         digits[static_cast<std::size_t>(digitCount++)] = c;
         if (pointTyped) ++fractionDigits;
-        mantissaBegun = true;
       } else if (c == '.') {
         if (pointTyped) invalid = true;
         pointTyped = true;
-        mantissaBegun = true;
       } else if (c == '+' || c == '-') {
-        if (mantissaBegun) {
-          // A sign after the mantissa starts the exponent, as if an E stood before it.
+        if (digitCount > 0 || pointTyped) {
+          // A sign after a digit or the point starts the exponent, as if an E stood before it.
           if (++collected > kRealFieldLimit) return ErrorCode::FieldTooLong;
           inExponent = true;
           exponentSignTyped = true;

@@ -18,18 +18,13 @@ inline constexpr int kRealFieldLimit = 40;
 // Errors: IntegerFieldInvalid, FieldTooLong. `value` is set only on success.
 IoStatus EditIntegerInput(InputRecord& record, int width, std::int32_t& value);
 
-// Fw.d: blanks as for Iw; zeros at the start of the mantissa or exponent are skipped; E, e,
-// D, d, or a sign after the mantissa has begun, start an exponent; without a typed point
+// Fw.d: blanks as for Iw; zeros at the start of the mantissa or exponent are skipped, so a
+// sign after blanks or zeros alone is the mantissa's ("  -51" is -51); E, e, D, d, or a sign
+// after a digit or the point, start an exponent ("1.5-3" is 1.5E-3); without a typed point
 // the value has d implied decimals. An empty field, or one of only a sign, a point or an
 // exponent letter, is zero (negative zero after a minus). Errors: RealFieldInvalid (also
 // for a value beyond the double range), FieldTooLong. `value` is set only on success.
 IoStatus EditRealInput(InputRecord& record, int width, int decimals, double& value);
-
-// The same editors taking the field column by column, for every field however unusual; the
-// two above take a shorter way through fields that lie inside the record and hold only a
-// sign, digits, blanks and a point, and come here for the rest.
-IoStatus EditIntegerInputByColumn(InputRecord& record, int width, std::int32_t& value);
-IoStatus EditRealInputByColumn(InputRecord& record, int width, int decimals, double& value);
 
 // Aw (width 0: A, the variable's length L): the columns as typed, blanks past the end; the
 // rightmost L characters when width >= L, else the width's characters followed by blanks.

@@ -19,6 +19,8 @@ struct ConsoleState {
   // Console input has taken place since the last console output record (true at the start of
   // a run: the cursor stands at the start of a fresh line).
   bool inputSinceOutput = true;
+  // The last typed line was longer than a console record and the rest of it is still unread.
+  bool lineCut = false;
 };
 
 // A text file connected to a unit by OpenUnit.
@@ -33,8 +35,7 @@ struct RecordFacility {
   Platform platform;
   ConsoleState console;
   std::vector<FileUnit> fileUnits;
-  // The record of a file read, or of a console line that the device does not hold whole;
-  // reused to spare allocations.
+  // The record of the last read, a typed line or a file line; reused to spare allocations.
   std::string record;
   FormatCache formats;  // the parsed formats of the statements run so far
 };

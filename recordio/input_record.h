@@ -33,14 +33,6 @@ class InputRecord {
     if (column_ > text_.size()) blankAsZero_ = false;
   }
 
-  // Of the next `count` columns, those that lie inside the record, in the order NextColumn
-  // gives them; blanks among them count as zeros. Any others lie beyond the record's end.
-  std::string_view ColumnsInside(std::size_t count) const {
-    if (column_ >= text_.size()) return {};
-    const std::size_t available = text_.size() - column_;
-    return {text_.data() + column_, count < available ? count : available};
-  }
-
   // Blanks count as zeros (true) or are ignored (false).
   bool blankAsZero() const { return blankAsZero_; }
 

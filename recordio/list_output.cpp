@@ -55,13 +55,6 @@ class ListRecord {
 }  // namespace
 
 void WriteList(std::initializer_list<ListItem> items) {
-  // The usual record, one text that fits after the leading blank, goes to the console as it
-  // stands.
-  if (items.size() == 1 && !items.begin()->isInteger() &&
-      items.begin()->text().size() < kListRecordColumns) {
-    WriteConsoleRecord(' ', items.begin()->text());
-    return;
-  }
   ListRecord record;
   for (const ListItem& item : items) {
     if (item.isInteger()) {

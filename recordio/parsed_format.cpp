@@ -1,7 +1,6 @@
 // The parse of a format text into the steps of its walk.
 #include "recordio/parsed_format.h"
 
-#include <array>
 #include <utility>
 
 namespace dialgp {
@@ -232,92 +231,8 @@ class FormatParser {
   std::uint32_t pendingItems_ = 0;  // items of the next step before its own
 };
 
-// Walks the first pass of a parse as a walk that takes no values would, writing down each
-// step it meets. Runs are joined across the steps that do nothing of their own (the
-// parentheses of groups and the Text steps).
-class FlatLayout {
- public:
-  explicit FlatLayout(const ParsedFormat& parsed) : parsed_(parsed) {}
-
-  FlatFormat LayOut() {
-    struct Group {
-      std::size_t start;
-      int remaining;
-    };
-    std::array<Group, kMaxFormatNesting> groups{};
-    int depth = 1;
-    std::size_t next = 0;
-    std::size_t items = 0;
-    for (;;) {
-      if (next >= parsed_.steps.size()) return {};
-      const FormatStep& step = parsed_.steps[next++];
-      items += step.items;
-      if (items > FlatFormat::kMaxItems) return {};
-      Join(step.run);
-      switch (step.kind) {
-        case FormatStep::Kind::Text:
-          continue;
-        case FormatStep::Kind::Data: {
-          const auto count = static_cast<std::size_t>(step.count);
-          if (count > FlatFormat::kMaxSteps - flat_.steps.size()) return {};
-          for (std::size_t i = 0; i < count; ++i) Add(step);
-          flat_.dataCount += count;
-          break;
-        }
-        case FormatStep::Kind::EndRecord:
-          Add(step);
-          break;
-        case FormatStep::Kind::OpenGroup:
-          // The parse leaves no group nested deeper than the stack.
-          groups[static_cast<std::size_t>(depth++)] = Group{.start = next, .remaining = step.count};
-          continue;
-        case FormatStep::Kind::CloseGroup: {
-          Group& group = groups[static_cast<std::size_t>(depth - 1)];
-          if (--group.remaining > 0) {
-            next = group.start;
-          } else {
-            --depth;
-          }
-          continue;
-        }
-        case FormatStep::Kind::End:
-        case FormatStep::Kind::Error:
-          Add(step);
-          return std::move(flat_);
-      }
-      if (flat_.steps.size() > FlatFormat::kMaxSteps) return {};
-    }
-  }
-
- private:
-  // Joins a step's run to the run of the next step written down.
-  void Join(const TextRun& run) {
-    if (run.empty()) return;
-    run_.hasLiteral = run_.hasLiteral || run.hasLiteral;
-    run_.columns += run.columns;
-    if (KeepsCharacters(run_, flat_.runText)) flat_.runText.append(run.Characters(parsed_.runText));
-  }
-
-  // Writes down a step (one pass of a data item) with the joined run before it.
-  void Add(const FormatStep& step) {
-    FormatStep flat = step;
-    flat.count = 1;
-    flat.run = run_;
-    flat_.steps.push_back(flat);
-    run_ = TextRun{.offset = flat_.runText.size()};
-  }
-
-  const ParsedFormat& parsed_;
-  FlatFormat flat_;
-  TextRun run_;
-};
-
 }  // namespace
 
-ParsedFormat ParseFormat(std::string_view text) {
-  ParsedFormat parsed = FormatParser(text).Parse();
-  parsed.flat = FlatLayout(parsed).LayOut();
-  return parsed;
-}
+ParsedFormat ParseFormat(std::string_view text) { return FormatParser(text).Parse(); }
 
 }  // namespace dialgp

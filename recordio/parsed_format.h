@@ -70,24 +70,6 @@ inline constexpr int kMaxFormatNumber = 32767;
 // Groups nest at most this deep, the outer parentheses counting as one.
 inline constexpr int kMaxFormatNesting = 8;
 
-// The first pass of a short format laid out flat: its groups written out in full, a data item
-// with a repeat count written out as that many, and the runs on either side of a group's
-// parentheses joined. A statement whose values fit in one pass walks it straight through,
-// with no group stack and no bound to keep. Steps are Data (count 1), EndRecord, End and
-// Error; the last is End or Error.
-struct FlatFormat {
-  // Largest layout kept, and most items of the text that its pass may walk.
-  static constexpr std::size_t kMaxSteps = 64;
-  static constexpr std::size_t kMaxItems = 256;
-
-  // Empty for a format whose first pass is longer, which is then not laid out.
-  std::vector<FormatStep> steps;
-  std::string runText;        // the characters of the runs
-  std::size_t dataCount = 0;  // the Data steps: the most values a statement can take here
-
-  bool available() const { return !steps.empty(); }
-};
-
 // The steps of a format text up to the ")" that closes it (an End step), or up to the first
 // place where it goes wrong (an Error step); that step is always the last.
 struct ParsedFormat {
@@ -96,7 +78,6 @@ struct ParsedFormat {
   // Where the walk starts again when values remain at the End: the last group that opened
   // directly inside the outer parentheses, or the first step.
   std::size_t restartStep = 0;
-  FlatFormat flat;
 };
 
 // Parses the whole of `text` (already cut to the statement's format length); never reads

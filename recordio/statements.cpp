@@ -8,7 +8,6 @@
 #include "recordio/edit_input.h"
 #include "recordio/edit_output.h"
 #include "recordio/facility.h"
-#include "recordio/flat_walk.h"
 #include "recordio/format_walker.h"
 #include "recordio/record_io.h"
 #include "recordio/statement_error.h"
@@ -66,7 +65,11 @@ IoOutcome Conclude(IoStatus status, Branches branches, StatementUnit& unit) {
     case IoStatus::Kind::Error:
       break;
   }
-  if (branches.onError) return IoOutcome::Error;
+  if (branches.onError) {
+    // The next console read takes a new line, whatever was left of this one.
+    if (unit.isConsole()) DropRestOfConsoleLine();
+    return IoOutcome::Error;
+  }
   ReportStatementError(status.code(), unit.name());
 }
 
@@ -80,8 +83,8 @@ bool Matches(char descriptor, Kind kind) {
 
 // Matches the items with the format's data items in turn and edits each, stopping at the first
 // error; then walks on to the next data item or the final ")".
-template <typename Walker, typename Item, typename EditItem>
-IoStatus EditItems(Walker& walker, std::initializer_list<Item> items, EditItem edit) {
+template <typename Item, typename EditItem>
+IoStatus EditItems(FormatWalker& walker, std::initializer_list<Item> items, EditItem edit) {
   for (const Item& item : items) {
     DataEdit dataEdit;
     IoStatus status = walker.NextDataEdit(dataEdit);
@@ -93,16 +96,11 @@ IoStatus EditItems(Walker& walker, std::initializer_list<Item> items, EditItem e
   return walker.Finish();
 }
 
-// Walks the statement's format with its items: straight through the flat layout when the
-// values fit in one pass (every statement of the program), else with the general walker.
-template <typename Statement, typename Item, typename EditItem>
+// Walks the statement's format, parsed once and kept, with its items.
+template <typename Item, typename EditItem>
 IoStatus WalkFormat(std::string_view format, std::size_t formatLength,
-                    std::initializer_list<Item> items, Statement& statement, EditItem edit) {
+                    std::initializer_list<Item> items, FormatActions& statement, EditItem edit) {
   const ParsedFormat& parsed = Facility().formats.Find(BoundedFormatText(format, formatLength));
-  if (parsed.flat.available() && items.size() <= parsed.flat.dataCount) {
-    FlatWalk<Statement> walk(parsed.flat, statement);
-    return EditItems(walk, items, edit);
-  }
   FormatWalker walker(parsed, statement);
   return EditItems(walker, items, edit);
 }
@@ -133,14 +131,9 @@ class ReadStatement final : public FormatActions {
 
  private:
   IoStatus ReadRecord() {
-    if (unit_.isConsole()) {
-      std::string_view line;
-      const IoStatus status = ReadConsoleRecord(line);
-      if (status.ok()) record_.Start(line);
-      return status;
-    }
     std::string& line = Facility().record;
-    const IoStatus status = ReadFileRecord(*unit_.file(), line);
+    const IoStatus status =
+        unit_.isConsole() ? ReadConsoleRecord(line) : ReadFileRecord(*unit_.file(), line);
     if (status.ok()) record_.Start(line);
     return status;
   }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -18,38 +19,73 @@ namespace dialgp {
 namespace {
 
 // Reads a file descriptor in blocks and cuts it into lines: LF ends a line, a CR before it
-// is dropped, a last line without an end still counts. Lines of any length are kept whole.
+// is dropped, a last line without an end still counts. A line is kept only up to the limit
+// its reader asks for; the rest is passed over block by block, so a line of any length costs
+// no more memory than the block.
 class LineReader {
  public:
   explicit LineReader(int descriptor) : descriptor_(descriptor) {}
 
-  bool ReadLine(std::string& line) {
-    std::string_view inBlock;
-    if (!ReadLineInPlace(inBlock, line)) return false;
-    // Cleared and appended rather than assigned: a string with room enough takes the bytes
-    // in one short copy, where assign goes through the library's general replace.
-    if (inBlock.data() != line.data()) {
-      line.clear();
-      line.append(inBlock);
+  // Reads the next line, keeping at most `limit` characters. After a Cut the reader stands at
+  // the first character past them.
+  LineRead ReadLine(std::string& line, std::size_t limit) {
+    line.clear();
+    if (!Ensure(1)) return LineRead::EndOfInput;
+    for (;;) {
+      const char* begin = buffer_.data() + start_;
+      const std::size_t available = end_ - start_;
+      const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', available));
+      // The bytes of the line in the block, a CR before its LF included.
+      const std::size_t length =
+          newline != nullptr ? static_cast<std::size_t>(newline - begin) : available;
+      const std::size_t room = limit - line.size();
+      if (length > room) {
+        line.append(begin, room);
+        start_ += room;
+        return PassLineEnd() ? LineRead::Whole : LineRead::Cut;
+      }
+      line.append(begin, length);
+      start_ += length;
+      if (newline != nullptr) {
+        ++start_;
+        DropReturn(line);
+        return LineRead::Whole;
+      }
+      if (!Ensure(1)) {
+        DropReturn(line);
+        return LineRead::Whole;
+      }
     }
-    return true;
   }
 
-  // The next line as a view, valid until the next read: of the block when the whole line
-  // lies in it (mostly), else of `storage`, where a line across blocks is gathered.
-  bool ReadLineInPlace(std::string_view& line, std::string& storage) {
-    const char* begin = buffer_.data() + start_;
-    const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', end_ - start_));
-    if (newline != nullptr) {
-      const auto length = static_cast<std::size_t>(newline - begin);
-      start_ += length + 1;
-      const bool endsWithReturn = length > 0 && begin[length - 1] == '\r';
-      line = std::string_view(begin, endsWithReturn ? length - 1 : length);
-      return true;
+  // Passes over the rest of the line and its end; `passed` is given the characters, the CR
+  // before the LF left out, a block at a time.
+  template <typename Passed>
+  void SkipRestOfLine(Passed passed) {
+    while (Ensure(1)) {
+      const char* begin = buffer_.data() + start_;
+      const std::size_t available = end_ - start_;
+      const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', available));
+      if (newline != nullptr) {
+        auto length = static_cast<std::size_t>(newline - begin);
+        start_ += length + 1;
+        if (length > 0 && begin[length - 1] == '\r') --length;
+        passed(std::string_view(begin, length));
+        return;
+      }
+      std::size_t length = available;
+      if (begin[length - 1] == '\r') {
+        // A CR last in the block may end the line: the next block tells.
+        if (length == 1) {
+          if (!Ensure(2)) break;
+          continue;
+        }
+        --length;
+      }
+      passed(std::string_view(begin, length));
+      start_ += length;
     }
-    if (!ReadLineAcrossBlocks(storage)) return false;
-    line = storage;
-    return true;
+    start_ = end_;  // the end of input, or a CR just before it, ends the line
   }
 
   // Starts again at the first byte (files only).
@@ -60,39 +96,50 @@ class LineReader {
   }
 
  private:
-  // A line that runs past the bytes of the block: gathered block by block.
-  bool ReadLineAcrossBlocks(std::string& line) {
-    line.clear();
-    bool tookBytes = false;  // a last line without its end still counts
-    for (;;) {
-      const std::size_t available = end_ - start_;
-      const char* begin = buffer_.data() + start_;
-      const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', available));
-      if (newline != nullptr) {
-        const auto length = static_cast<std::size_t>(newline - begin);
-        line.append(begin, length);
-        start_ += length + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return true;
-      }
-      line.append(begin, available);
-      tookBytes = tookBytes || available > 0;
-      start_ = end_ = 0;
-      if (endOfInput_ || !Fill()) {
-        endOfInput_ = true;
-        if (!tookBytes) return false;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return true;
-      }
-    }
+  static void DropReturn(std::string& line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
   }
 
-  // Reads the next block; false at the end of input or on a read error.
+  // At the character after the kept ones: passes over the line's end and is true if the line
+  // ends there (LF, CR LF, the end of input, or a CR just before it); false, passing over
+  // nothing, if more characters follow.
+  bool PassLineEnd() {
+    if (!Ensure(1)) return true;
+    const char next = buffer_[start_];
+    if (next == '\n') {
+      ++start_;
+      return true;
+    }
+    if (next != '\r') return false;
+    if (!Ensure(2) || buffer_[start_ + 1] == '\n') {
+      start_ = std::min(start_ + 2, end_);
+      return true;
+    }
+    return false;
+  }
+
+  // Makes at least `count` unread bytes (one or two) lie in the block, moving the unread ones
+  // to its front and reading more after them; false if the input ends first.
+  bool Ensure(std::size_t count) {
+    while (end_ - start_ < count) {
+      if (endOfInput_) return false;
+      std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
+      end_ -= start_;
+      start_ = 0;
+      if (!Fill()) {
+        endOfInput_ = true;
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Reads more bytes after the unread ones; false at the end of input or on a read error.
   bool Fill() {
     for (;;) {
-      const ssize_t count = read(descriptor_, buffer_.data(), buffer_.size());
+      const ssize_t count = read(descriptor_, buffer_.data() + end_, buffer_.size() - end_);
       if (count > 0) {
-        end_ = static_cast<std::size_t>(count);
+        end_ += static_cast<std::size_t>(count);
         return true;
       }
       if (count < 0 && errno == EINTR) continue;
@@ -129,75 +176,59 @@ class StdioConsole final : public ConsoleDevice {
   StdioConsole()
       : input_(STDIN_FILENO),
         inputIsTerminal_(isatty(STDIN_FILENO) == 1),
-        inputIsFile_(IsRegularFile(STDIN_FILENO)) {
-    roomNext_ = output_.data();
-    roomEnd_ = output_.data() + output_.size();
-  }
+        inputIsFile_(IsRegularFile(STDIN_FILENO)) {}
   ~StdioConsole() override { Flush(); }
 
-  bool ReadLine(std::string& line) override {
-    std::string_view typed;
-    if (!ReadLineInPlace(typed, line)) return false;
-    if (typed.data() != line.data()) line.assign(typed);
-    return true;
-  }
-
-  bool ReadLineInPlace(std::string_view& line, std::string& storage) override {
+  LineRead ReadLine(std::string& line, std::size_t limit) override {
     // A program that waits for each prompt before it answers must see the prompt; an answers
     // file cannot wait, so its run is not slowed by a write per line.
     if (!inputIsFile_) Flush();
-    if (!input_.ReadLineInPlace(line, storage)) return false;
+    const LineRead read = input_.ReadLine(line, limit);
     // A terminal echoes the typed line and its end; redirected input is echoed here so that
     // the output holds the bytes the screen would show.
-    if (!inputIsTerminal_) PutPair(line, "\r\n");
-    return true;
+    if (read != LineRead::EndOfInput && !inputIsTerminal_) {
+      Write(line);
+      if (read == LineRead::Whole) Write("\r\n");
+    }
+    return read;
   }
 
-  // Bytes that do not fit in the room left: the block is written first, and bytes larger
-  // than the whole block go straight to the screen.
+  void SkipRestOfLine() override {
+    input_.SkipRestOfLine([this](std::string_view passed) {
+      if (!inputIsTerminal_) Write(passed);
+    });
+    if (!inputIsTerminal_) Write("\r\n");
+  }
+
+  // Bytes are gathered in the block; a block that has no room for them is written first, and
+  // bytes larger than the whole block go straight to the screen.
   void Write(std::string_view bytes) override {
-    if (bytes.size() > Free()) {
+    if (bytes.size() > output_.size() - used_) {
       Flush();
-      if (bytes.size() > Free()) {
+      if (bytes.size() > output_.size()) {
         WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
         return;
       }
     }
-    Copy(bytes);
-  }
-
-  void WritePair(std::string_view first, std::string_view second) override {
-    if (first.size() + second.size() > Free()) {
-      Write(first);
-      Write(second);
-      return;
-    }
-    Copy(first);
-    Copy(second);
+    std::memcpy(output_.data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
   }
 
   void Flush() override {
-    WriteAll(STDOUT_FILENO, output_.data(), static_cast<std::size_t>(roomNext_ - output_.data()));
-    roomNext_ = output_.data();
+    WriteAll(STDOUT_FILENO, output_.data(), used_);
+    used_ = 0;
   }
 
  private:
   // Screen bytes are written in blocks of this size (or at a flush).
   static constexpr std::size_t kOutputBlock = 1u << 16;
 
-  std::size_t Free() const { return static_cast<std::size_t>(roomEnd_ - roomNext_); }
-  // Appends bytes that fit in the block.
-  void Copy(std::string_view bytes) {
-    std::memcpy(roomNext_, bytes.data(), bytes.size());
-    roomNext_ += bytes.size();
-  }
-
   LineReader input_;
   bool inputIsTerminal_;
   bool inputIsFile_;
-  // In the console object itself (a static one); the room left in it is the device's
-  // [roomNext_, roomEnd_).
+  // In the console object itself (a static one); the bytes before used_ wait for the flush.
   std::array<char, kOutputBlock> output_;
+  std::size_t used_ = 0;
 };
 
 class DirectoryTextFile final : public TextFileSource {
@@ -207,7 +238,11 @@ class DirectoryTextFile final : public TextFileSource {
   DirectoryTextFile(const DirectoryTextFile&) = delete;
   DirectoryTextFile& operator=(const DirectoryTextFile&) = delete;
 
-  bool ReadLine(std::string& line) override { return lines_.ReadLine(line); }
+  bool ReadLine(std::string& line, std::size_t limit) override {
+    const LineRead read = lines_.ReadLine(line, limit);
+    if (read == LineRead::Cut) lines_.SkipRestOfLine([](std::string_view) {});
+    return read != LineRead::EndOfInput;
+  }
   void Rewind() override { lines_.Restart(); }
 
  private:

@@ -31,7 +31,7 @@ FileUnit* FindFileUnit(UnitNumber unit) {
 }
 
 IoStatus ReadFileRecord(FileUnit& unit, std::string& line) {
-  if (unit.source->ReadLine(line)) return {};
+  if (unit.source->ReadLine(line, kFileRecordLimit)) return {};
   line.clear();
   unit.atEndOfFile = true;
   return IoStatus::EndOfFile();

@@ -1,5 +1,7 @@
 // The 18-digit decimal expansion behind fixed-point output, checked against the C library's
 // correctly rounded "%.17e" over the whole range of doubles.
+#include "recordio/decimal_rounding.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,8 +14,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include "recordio/decimal_rounding.h"
 
 namespace dialgp {
 namespace {
@@ -84,24 +84,15 @@ TEST(DecimalRounding, ExpansionEqualsTheCorrectlyRoundedReference) {
   EXPECT_EQ(mismatches, 0);
 }
 
-// The printed digits of a rounding: whether it is zero, the digits before the point and every
-// digit from 10^20 down to the last decimal.
-std::string Printed(const FixedPointDigits& rounded, int decimals) {
-  std::string text = rounded.isZero ? "zero " : "";
-  text += std::to_string(rounded.IntegerDigits()) + " ";
-  for (int position = 20; position >= -decimals; --position) text += rounded.DigitAt(position);
-  return text;
-}
-
 // Half-way points at 0 to 10 decimals with their neighbours one and two units in the last
 // place away, values beside powers of ten and beside the largest values that still fit narrow
 // fields (99.995 in F5.2), values of every size, and readings and seconds as the program
 // prints them.
 std::vector<double> ValuesBesideTiesAndOfEverySize(std::uint64_t seed) {
-  std::vector<double> values = {1000.005, 2.675, 0.125, 99.995, 999.995, 0.005, 0.0049999,
-                                4503599627370496.0, 1e15, 1e15 - 1, 9.5, 0.5, 1e-20,
-                                4e9 - 0.5, 4e9 - 1.0, 4e9, 4294967295.5, 4294967295.75,
-                                4294967296.0};
+  std::vector<double> values = {
+      1000.005,           2.675, 0.125,        99.995,        999.995,     0.005, 0.0049999,
+      4503599627370496.0, 1e15,  1e15 - 1,     9.5,           0.5,         1e-20, 4e9 - 0.5,
+      4e9 - 1.0,          4e9,   4294967295.5, 4294967295.75, 4294967296.0};
   std::mt19937_64 random(seed);
   for (int decimals = 0; decimals <= 10; ++decimals) {
     const double scale = std::pow(10.0, decimals);
@@ -136,27 +127,6 @@ std::vector<double> ValuesBesideTiesAndOfEverySize(std::uint64_t seed) {
   return values;
 }
 
-// The integer route must give the digits of the expansion route for every value, ties after
-// 18 digits (1000.005) and values just beside them included.
-TEST(DecimalRounding, IntegerRouteGivesTheDigitsOfTheExpansion) {
-  int mismatches = 0;
-  for (const double value : ValuesBesideTiesAndOfEverySize(20261222)) {
-    if (!std::isfinite(value)) continue;
-    for (const double signedValue : {value, -value}) {
-      for (const int decimals : {0, 1, 2, 3, 7, 19}) {
-        const std::string expected =
-            Printed(RoundToDecimalsByExpansion(signedValue, decimals), decimals);
-        const std::string actual = Printed(RoundToDecimals(signedValue, decimals), decimals);
-        if (actual != expected && ++mismatches <= 10) {
-          ADD_FAILURE() << std::setprecision(17) << "value " << signedValue << " to "
-                        << decimals << " decimals: " << actual << " instead of " << expected;
-        }
-      }
-    }
-  }
-  EXPECT_EQ(mismatches, 0);
-}
-
 // The count of units of 10^-decimals that the expansion's digits stand for; -1 when it has
 // digits beyond 10^18 units, which no quick count can match.
 std::int64_t UnitsOfExpansion(const FixedPointDigits& rounded, int decimals) {
@@ -169,7 +139,7 @@ std::int64_t UnitsOfExpansion(const FixedPointDigits& rounded, int decimals) {
   return units;
 }
 
-// Whenever the quick rounding claims a count, it is the expansion route's, at every decimal
+// Whenever the quick rounding claims a count, it is the one of RoundToDecimals, at every decimal
 // count it takes; the values beside ties and at the top of its range are where a faulty
 // proof shows.
 TEST(DecimalRounding, QuickRoundingGivesTheCountOfTheExpansion) {
@@ -186,10 +156,10 @@ TEST(DecimalRounding, QuickRoundingGivesTheCountOfTheExpansion) {
         }
         ++taken;
         const std::int64_t expected =
-            UnitsOfExpansion(RoundToDecimalsByExpansion(signedValue, decimals), decimals);
+            UnitsOfExpansion(RoundToDecimals(signedValue, decimals), decimals);
         if (units != expected && ++mismatches <= 10) {
-          ADD_FAILURE() << std::setprecision(17) << "value " << signedValue << " to "
-                        << decimals << " decimals: " << units << " instead of " << expected;
+          ADD_FAILURE() << std::setprecision(17) << "value " << signedValue << " to " << decimals
+                        << " decimals: " << units << " instead of " << expected;
         }
       }
     }

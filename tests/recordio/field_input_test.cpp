@@ -1,17 +1,21 @@
 // Input editing of I, F and A fields, read from typed console lines through ReadFormatted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <iomanip>
 #include <limits>
+#include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
-#include <type_traits>
+#include <vector>
 
 #include "recordio/edit_input.h"
 #include "recordio/input_record.h"
@@ -56,6 +60,8 @@ const IntegerCase kIntegerCases[] = {
     {"a sign alone", "(I2)", "+", 0, 1274},
     {"a minus sign alone", "(I1)", "-", 0, 1274},
     {"a sign after digits", "(I3)", "1-2", 0, 1274},
+    {"a sign after a leading zero", "(I3)", "0-3", -3, 0},
+    {"a sign after leading blanks", "(I4)", "  -5", -5, 0},
     {"one past the largest integer", "(I10)", "2147483648", 0, 1274},
     {"one below the most negative integer", "(I11)", "-2147483649", 0, 1274},
     {"37 collected characters", "(I37)", std::string(37, '1'), 0, 1251},
@@ -107,7 +113,18 @@ const RealCase kRealCases[] = {
     {"an exponent with a signed value", "(F8.2)", "1.5E-3", 0.0015, 0},
     {"a blank in the exponent is a zero", "(F8.2)", "1.E 2", 100.0, 0},
     {"an exponent letter without digits", "(F8.2)", "1.5E", 1.5, 0},
-    {"a sign after a skipped zero starts an exponent", "(F5.0)", "0-3", 0.0, 0},
+    // A blank or zero before a sign is skipped and leaves the field at the start of its
+    // mantissa: the sign is the mantissa's, not the start of an exponent (these read as zero).
+    {"a minus sign after leading blanks", "(F5.0)", "  -51", -51.0, 0},
+    {"a right-aligned negative number", "(F3.0)", " -5", -5.0, 0},
+    {"a negative reading after leading blanks", "(F8.2)", "  -0.005", -0.005, 0},
+    {"a minus sign after a skipped zero", "(F3.0)", "0-3", -3.0, 0},
+    {"a plus sign after a leading blank", "(F4.0)", " +12", 12.0, 0},
+    {"a minus sign after leading blanks and zeros alone is negative zero", "(F3.0)", "0 -", -0.0,
+     0},
+    {"a blank after the minus sign is a skipped zero", "(F3.0)", "- 5", -5.0, 0},
+    {"a sign after a digit and a typed blank starts an exponent", "(F5.0)", "12 -3", 0.12, 0},
+    {"a sign after the point starts an exponent", "(F4.0)", ".5-1", 0.05, 0},
     {"an empty field", "(F5.2)", "", 0.0, 0},
     {"only blanks and zeros", "(F5.2)", " 0 0", 0.0, 0},
     {"a minus sign alone is negative zero", "(F5.0)", "-", -0.0, 0},
@@ -123,6 +140,9 @@ const RealCase kRealCases[] = {
     {"a letter", "(F3.1)", "1x", 0.0, 1236},
     {"two points", "(F5.0)", "1.2.3", 0.0, 1236},
     {"two signs", "(F5.0)", "--5", 0.0, 1236},
+    {"two signs with a skipped zero between", "(F5.0)", "-0-3", 0.0, 1236},
+    {"two signs with a skipped blank between", "(F5.0)", "- -5", 0.0, 1236},
+    {"two signs after a skipped zero", "(F5.0)", "0--3", 0.0, 1236},
     {"a sign after exponent digits", "(F8.0)", "1E5-3", 0.0, 1236},
     {"a point in the exponent", "(F8.0)", "1E5.3", 0.0, 1236},
     {"beyond the largest double", "(F8.0)", "1E999", 0.0, 1236},
@@ -197,6 +217,29 @@ TEST(FieldInput, MixedRecordShorterThanItsFormat) {
   EXPECT_EQ(last, 0);
 }
 
+// Command 2's line with negative readings typed after blanks: the second reading's field is
+// "  -0.005", which once read as an exponent and failed.
+TEST(FieldInput, CommandTwoLineWithNegativeReadings) {
+  std::array<std::int32_t, 4> whole{};
+  std::array<char, 2> letters{};
+  std::array<double, 2> readings{};
+  IoOutcome outcome = IoOutcome::Error;
+  const auto run = RunInProcess(
+      [&] {
+        outcome = ReadFormatted(kConsoleUnit, "(I2,I2,A1,1X,I3,I2,A1,1X,2(F8.2,1X))",
+                                kToMatchingParenthesis,
+                                {whole[0], whole[1], letters[0], whole[2], whole[3], letters[1],
+                                 readings[0], readings[1]},
+                                kErrorBranch);
+      },
+      "4100N 07300W -123.125   -0.005\n");
+  EXPECT_FALSE(run.ended);
+  EXPECT_EQ(outcome, IoOutcome::Done);
+  EXPECT_EQ(whole, (std::array<std::int32_t, 4>{41, 0, 73, 0}));
+  EXPECT_EQ(letters, (std::array<char, 2>{'N', 'W'}));
+  EXPECT_EQ(readings, (std::array<double, 2>{-123.125, -0.005}));
+}
+
 // Each statement reads a new line, and "/" one more; the blank-as-zero mode is on again at
 // the start of every record.
 TEST(FieldInput, RecordsAndSlashes) {
@@ -239,20 +282,25 @@ std::string TypedLine(std::size_t length) {
   return line;
 }
 
-// A typed line of 132 characters is a record; one more is a data-format error.
+// A typed line of 132 characters is a record; one more is a data-format error, and an error
+// branch drops the rest of the line.
 TEST(FieldInput, ConsoleLineLimit) {
   for (const std::size_t length : {std::size_t{132}, std::size_t{133}, std::size_t{100000}}) {
     SCOPED_TRACE(length);
     std::int32_t value = -1;
+    std::int32_t next = -1;
     IoOutcome outcome = IoOutcome::Done;
     const auto run = RunInProcess(
         [&] {
           outcome =
               ReadFormatted(kConsoleUnit, "(I1)", kToMatchingParenthesis, {value}, kErrorBranch);
+          ReadFormatted(kConsoleUnit, "(I1)", kToMatchingParenthesis, {next});
         },
-        TypedLine(length));
+        TypedLine(length) + "5\n");
     EXPECT_EQ(outcome, length <= 132 ? IoOutcome::Done : IoOutcome::Error);
     EXPECT_EQ(value, length <= 132 ? 7 : -1);
+    EXPECT_EQ(next, 5);  // the line after, whatever was left of the long one
+    EXPECT_EQ(run.output, TypedLine(length).substr(0, length) + "\r\n5\r\n");
   }
   const auto run = RunInProcess(
       [] {
@@ -261,6 +309,9 @@ TEST(FieldInput, ConsoleLineLimit) {
       },
       std::string(133, '1') + "\n");
   EXPECT_EQ(ReportedCode(run.output), 1273);
+  // Reported as soon as the 133rd character is read: the screen shows the 132 taken, and the
+  // rest of the line is never read.
+  EXPECT_TRUE(run.output.starts_with(std::string(132, '1') + "\r\n? Error: "));
 }
 
 // A literal on input, and items whose kind does not match their descriptor.
@@ -288,54 +339,249 @@ TEST(FieldInput, FormatErrorsOfReads) {
   }
 }
 
-// Any typed line, read under the program's kinds of fields with an error branch, either
-// converts or takes the branch; under the sanitizers this also guards the buffers.
-TEST(FieldInput, ArbitraryLinesConvertOrTakeTheBranch) {
+// The field rules read plainly, to check the editors against: each takes the characters of
+// a numeric field (blanks inside the line already zeros, columns past its end left out) and
+// gives the value, or nothing for a field that is an error.
+
+constexpr bool IsDigitCharacter(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsSignCharacter(char c) { return c == '+' || c == '-'; }
+
+// The characters that the `width` columns from `column` give a numeric field.
+std::string NumericColumns(std::string_view line, std::size_t column, std::size_t width) {
+  std::string field;
+  for (std::size_t c = column; c < column + width && c < line.size(); ++c) {
+    field += line[c] == ' ' ? '0' : line[c];
+  }
+  return field;
+}
+
+// Leading zeros are skipped; the rest is at most 36 characters, an optional sign and digits
+// within the 32-bit range.
+std::optional<std::int32_t> ReferenceInteger(std::string_view field) {
+  field.remove_prefix(std::min(field.find_first_not_of('0'), field.size()));
+  if (field.size() > 36) return std::nullopt;
+  if (field.empty()) return 0;
+  const bool negative = field[0] == '-';
+  if (IsSignCharacter(field[0])) field.remove_prefix(1);
+  if (field.empty() || !std::all_of(field.begin(), field.end(), IsDigitCharacter)) {
+    return std::nullopt;
+  }
+  field.remove_prefix(std::min(field.find_first_not_of('0'), field.size() - 1));
+  if (field.size() > 10) return std::nullopt;
+  const std::int64_t magnitude = std::stoll(std::string(field));
+  const std::int64_t value = negative ? -magnitude : magnitude;
+  if (value < std::numeric_limits<std::int32_t>::min() ||
+      value > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+// Zeros at the start of the mantissa (before and after its sign) are skipped; then digits and
+// one point; then an exponent started by E, e, D, d (an optional sign after it) or by a sign,
+// its leading zeros skipped and then digits. The characters kept, an E for a sign that starts
+// the exponent included, are at most 40. The value is the decimal text's, correctly rounded,
+// with d implied decimals when no point was typed; no digit at all is zero.
+std::optional<double> ReferenceReal(std::string_view field, int decimals) {
+  std::size_t at = 0;
+  int kept = 0;
+  const auto skipZeros = [&] {
+    while (at < field.size() && field[at] == '0') ++at;
+  };
+  skipZeros();
+  bool negative = false;
+  if (at < field.size() && IsSignCharacter(field[at])) {
+    negative = field[at++] == '-';
+    ++kept;
+    skipZeros();
+  }
+  std::string digits;
+  bool point = false;
+  int fractionDigits = 0;
+  for (; at < field.size() && (IsDigitCharacter(field[at]) || field[at] == '.'); ++at) {
+    ++kept;
+    if (field[at] == '.') {
+      if (point) return std::nullopt;
+      point = true;
+    } else {
+      digits += field[at];
+      fractionDigits += point ? 1 : 0;
+    }
+  }
+  long exponent = 0;
+  if (at < field.size()) {
+    const char start = field[at++];
+    bool exponentNegative = start == '-';
+    if (IsSignCharacter(start)) {
+      if (digits.empty() && !point) return std::nullopt;  // two signs at the mantissa's start
+      kept += 2;
+    } else if (start == 'E' || start == 'e' || start == 'D' || start == 'd') {
+      ++kept;
+      if (at < field.size() && IsSignCharacter(field[at])) {
+        exponentNegative = field[at++] == '-';
+        ++kept;
+      }
+    } else {
+      return std::nullopt;
+    }
+    skipZeros();
+    for (; at < field.size(); ++at) {
+      if (!IsDigitCharacter(field[at])) return std::nullopt;
+      ++kept;
+      exponent = std::min(exponent * 10 + (field[at] - '0'), 1'000'000L);
+    }
+    if (exponentNegative) exponent = -exponent;
+  }
+  if (kept > 40) return std::nullopt;
+  if (digits.find_first_not_of('0') == std::string::npos) return negative ? -0.0 : 0.0;
+  std::string text = negative ? "-" : "";
+  text += digits;
+  text += 'e';
+  text += std::to_string(exponent - fractionDigits - (point ? 0 : decimals));
+  const double value = std::strtod(text.c_str(), nullptr);
+  if (std::isinf(value)) return std::nullopt;  // beyond the largest double
+  return value;
+}
+
+// The values of one read of the command 2 line's format, or of a single I or F field.
+struct LineValues {
+  std::array<std::int32_t, 4> integers{};
+  std::array<char, 2> letters{};
+  std::array<double, 2> reals{};
+  IoOutcome outcome = IoOutcome::Done;
+
+  bool operator==(const LineValues& other) const {
+    // Reals by their bits, so that the sign of zero counts.
+    return integers == other.integers && letters == other.letters &&
+           std::bit_cast<std::uint64_t>(reals[0]) == std::bit_cast<std::uint64_t>(other.reals[0]) &&
+           std::bit_cast<std::uint64_t>(reals[1]) == std::bit_cast<std::uint64_t>(other.reals[1]) &&
+           outcome == other.outcome;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const LineValues& values) {
+  out << std::setprecision(17) << "integers " << values.integers[0] << " " << values.integers[1]
+      << " " << values.integers[2] << " " << values.integers[3] << ", letters '"
+      << values.letters[0] << values.letters[1] << "', reals " << values.reals[0] << " "
+      << values.reals[1] << ", " << (values.outcome == IoOutcome::Done ? "done" : "error");
+  return out;
+}
+
+constexpr std::string_view kCommandTwoFormat = "(I2,I2,A1,1X,I3,I2,A1,1X,2(F8.2,1X))";
+
+// What the field rules give for `line` under `format`, field by field, stopping at the first
+// error (the fields before it keep their values).
+LineValues ReferenceRead(std::string_view format, std::string_view line) {
+  LineValues values;
+  if (line.size() > 132) {
+    values.outcome = IoOutcome::Error;
+    return values;
+  }
+  struct Field {
+    char kind;  // 'I', 'F' or 'A'
+    std::size_t column;
+    std::size_t width;
+    void* value;
+  };
+  std::vector<Field> fields;
+  if (format == kCommandTwoFormat) {
+    fields = {{'I', 0, 2, &values.integers[0]}, {'I', 2, 2, &values.integers[1]},
+              {'A', 4, 1, &values.letters[0]},  {'I', 6, 3, &values.integers[2]},
+              {'I', 9, 2, &values.integers[3]}, {'A', 11, 1, &values.letters[1]},
+              {'F', 13, 8, &values.reals[0]},   {'F', 22, 8, &values.reals[1]}};
+  } else if (format[1] == 'I') {
+    fields = {{'I', 0, std::stoul(std::string(format.substr(2))), &values.integers[0]}};
+  } else {
+    fields = {{'F', 0, std::stoul(std::string(format.substr(2))), &values.reals[0]}};
+  }
+  // Every F field here has its decimals after the point of the format.
+  const int decimals = format[format.size() - 2] - '0';
+  for (const Field& field : fields) {
+    if (field.kind == 'A') {
+      *static_cast<char*>(field.value) = field.column < line.size() ? line[field.column] : ' ';
+      continue;
+    }
+    const std::string characters = NumericColumns(line, field.column, field.width);
+    if (field.kind == 'I') {
+      const std::optional<std::int32_t> integer = ReferenceInteger(characters);
+      if (!integer) {
+        values.outcome = IoOutcome::Error;
+        return values;
+      }
+      *static_cast<std::int32_t*>(field.value) = *integer;
+    } else {
+      const std::optional<double> real = ReferenceReal(characters, decimals);
+      if (!real) {
+        values.outcome = IoOutcome::Error;
+        return values;
+      }
+      *static_cast<double*>(field.value) = *real;
+    }
+  }
+  return values;
+}
+
+// Any typed line, read under the program's kinds of fields with an error branch, gives what
+// the field rules read plainly give: the same values (the sign of zero too), the same branch,
+// and the values before a failing field; under the sanitizers this also guards the buffers.
+TEST(FieldInput, ArbitraryLinesReadAsTheFieldRulesSay) {
   constexpr std::string_view kAlphabet = "0123456789+-.eEdD xN\t";
-  constexpr std::string_view kFormats[] = {
-      "(I1)", "(I36)", "(I40)", "(F8.2)", "(F45.3)", "(I2,I2,A1,1X,I3,I2,A1,1X,2(F8.2,1X))"};
+  constexpr std::string_view kFormats[] = {"(I1)",   "(I36)",   "(I40)",
+                                           "(F8.2)", "(F45.3)", kCommandTwoFormat};
   std::uint32_t state = 12345;
   auto next = [&state] {
     state = state * 1103515245u + 12345u;
     return state >> 16;
   };
+  std::vector<std::string> lines;
   std::string input;
-  constexpr int kLines = 3000;
+  constexpr int kLines = 20000;
   for (int i = 0; i < kLines; ++i) {
+    std::string line;
     const std::size_t length = next() % 140;
-    for (std::size_t c = 0; c < length; ++c) input += kAlphabet[next() % kAlphabet.size()];
+    for (std::size_t c = 0; c < length; ++c) line += kAlphabet[next() % kAlphabet.size()];
+    input += line;
     input += '\n';
+    lines.push_back(std::move(line));
   }
-  int done = 0;
-  int errors = 0;
+  std::vector<LineValues> read(kLines);
   const auto run = RunInProcess(
       [&] {
-        for (int i = 0; i < kLines; ++i) {
-          const std::string_view format = kFormats[static_cast<std::size_t>(i) % 6];
-          std::array<std::int32_t, 4> integers{};
-          std::array<double, 2> reals{};
-          std::array<char, 2> letters{};
-          IoOutcome outcome = IoOutcome::Done;
-          if (format.size() > 8) {
-            outcome = ReadFormatted(kConsoleUnit, format, kToMatchingParenthesis,
-                                    {integers[0], integers[1], letters[0], integers[2], integers[3],
-                                     letters[1], reals[0], reals[1]},
-                                    kErrorBranch);
+        for (std::size_t i = 0; i < read.size(); ++i) {
+          const std::string_view format = kFormats[i % 6];
+          LineValues& values = read[i];
+          if (format == kCommandTwoFormat) {
+            values.outcome = ReadFormatted(
+                kConsoleUnit, format, kToMatchingParenthesis,
+                {values.integers[0], values.integers[1], values.letters[0], values.integers[2],
+                 values.integers[3], values.letters[1], values.reals[0], values.reals[1]},
+                kErrorBranch);
           } else if (format[1] == 'I') {
-            outcome = ReadFormatted(kConsoleUnit, format, kToMatchingParenthesis, {integers[0]},
-                                    kErrorBranch);
+            values.outcome = ReadFormatted(kConsoleUnit, format, kToMatchingParenthesis,
+                                           {values.integers[0]}, kErrorBranch);
           } else {
-            outcome = ReadFormatted(kConsoleUnit, format, kToMatchingParenthesis, {reals[0]},
-                                    kErrorBranch);
+            values.outcome = ReadFormatted(kConsoleUnit, format, kToMatchingParenthesis,
+                                           {values.reals[0]}, kErrorBranch);
           }
-          (outcome == IoOutcome::Done ? done : errors) += 1;
         }
       },
       input);
   EXPECT_FALSE(run.ended);
-  EXPECT_EQ(done + errors, kLines);
-  EXPECT_GT(done, 0);
-  EXPECT_GT(errors, 0);
+  int done = 0;
+  int mismatches = 0;
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    const std::string_view format = kFormats[i % 6];
+    const LineValues expected = ReferenceRead(format, lines[i]);
+    done += expected.outcome == IoOutcome::Done ? 1 : 0;
+    if (!(read[i] == expected) && ++mismatches <= 10) {
+      ADD_FAILURE() << format << " of \"" << lines[i] << "\": " << read[i] << " instead of "
+                    << expected;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  // Both outcomes are common, so neither side of the comparison is empty.
+  EXPECT_GT(done, kLines / 10);
+  EXPECT_GT(kLines - done, kLines / 10);
 }
 
 // Real fields of digits, a point or none, and an exponent or none, under several implied
@@ -371,158 +617,13 @@ TEST(FieldInput, RealFieldsAreCorrectlyRounded) {
     InputRecord record;
     record.Start(field);
     double value = 1.0;
-    const IoStatus status =
-        EditRealInput(record, static_cast<int>(field.size()), decimals, value);
+    const IoStatus status = EditRealInput(record, static_cast<int>(field.size()), decimals, value);
     if ((!status.ok() || value != expected) && ++mismatches <= 10) {
       ADD_FAILURE() << "F" << field.size() << "." << decimals << " of " << field << ": "
                     << std::setprecision(17) << value << " instead of " << expected;
     }
   }
   EXPECT_EQ(mismatches, 0);
-}
-
-// The state a read leaves behind: what it gave back, and where it left the record.
-struct FieldOutcome {
-  int errorCode = 0;
-  std::uint64_t valueBits = 0;  // the sentinel's bits when the read failed
-  std::size_t column = 0;
-  bool blankAsZero = false;
-  char nextColumn = '\0';
-
-  bool operator==(const FieldOutcome&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const FieldOutcome& outcome) {
-  return out << "code " << outcome.errorCode << ", value bits " << std::hex << outcome.valueBits
-             << std::dec << ", column " << outcome.column << ", blank-as-zero "
-             << outcome.blankAsZero << ", next '" << outcome.nextColumn << "'";
-}
-
-// The field at `offset` of `record`, read by `edit` into a variable that holds a sentinel
-// beforehand.
-template <typename Value, typename Edit>
-FieldOutcome ReadField(std::string_view record, std::size_t offset, Edit edit) {
-  InputRecord input;
-  input.Start(record);
-  input.Skip(offset);
-  Value value = static_cast<Value>(-77);
-  const IoStatus status = edit(input, value);
-  FieldOutcome outcome;
-  outcome.errorCode = status.ok() ? 0 : static_cast<int>(status.code());
-  if constexpr (std::is_same_v<Value, double>) {
-    outcome.valueBits = std::bit_cast<std::uint64_t>(value);
-  } else {
-    outcome.valueBits = static_cast<std::uint32_t>(value);
-  }
-  outcome.column = input.column();
-  outcome.blankAsZero = input.blankAsZero();
-  outcome.nextColumn = input.NextColumn();
-  return outcome;
-}
-
-// A field read both ways: the editors' short way for plain fields must agree with the
-// column-by-column way in the value's bits (the sign of zero too), the error, and the
-// column and blank-as-zero mode it leaves.
-struct BothWays {
-  FieldOutcome integerShort, integerByColumn, realShort, realByColumn;
-};
-
-BothWays ReadBothWays(std::string_view record, std::size_t offset, int width, int decimals) {
-  using Real = double;
-  using Integer = std::int32_t;
-  return {
-      ReadField<Integer>(record, offset,
-                         [&](InputRecord& r, Integer& v) { return EditIntegerInput(r, width, v); }),
-      ReadField<Integer>(
-          record, offset,
-          [&](InputRecord& r, Integer& v) { return EditIntegerInputByColumn(r, width, v); }),
-      ReadField<Real>(record, offset,
-                      [&](InputRecord& r, Real& v) { return EditRealInput(r, width, decimals, v); }),
-      ReadField<Real>(record, offset,
-                      [&](InputRecord& r, Real& v) {
-                        return EditRealInputByColumn(r, width, decimals, v);
-                      }),
-  };
-}
-
-// Fields at the edges where the short way hands over to the column-by-column one: the
-// width and digit counts around its limits, the exact-scaling limits, signs that start an
-// exponent, a sign alone, the int32 range, and fields cut by the record's end.
-TEST(FieldInput, ShortWayAgreesAtItsEdges) {
-  struct Row {
-    std::string_view record;
-    int width;
-    int decimals;
-  };
-  const std::string nineteen(19, '9');
-  const std::string twenty = "1" + std::string(19, '0');
-  const Row rows[] = {
-      {"999999999999999", 15, 0},        {"1000000000000000", 16, 0},
-      {"100000000000000.0", 17, 0},      {"0.000000000000000001", 20, 0},
-      {nineteen, 19, 0},                 {twenty, 20, 0},
-      {nineteen, 25, 3},                 {"12345", 5, 22},
-      {"12345", 5, 23},                  {"1.0000000000000000000001", 24, 0},
-      {".0000000000000000000001", 23, 0}, {"-", 1, 0},
-      {"- ", 2, 0},                      {" -", 2, 0},
-      {"  -5", 4, 2},                    {"0-5", 3, 0},
-      {"-0-5", 4, 0},                    {"5-", 2, 0},
-      {"+", 1, 0},                       {"+.", 2, 0},
-      {"-.", 2, 1},                      {"..", 2, 0},
-      {"1.5-3", 5, 0},                   {"1.5e", 4, 0},
-      {"2147483647", 10, 0},             {"2147483648", 10, 0},
-      {"-2147483648", 11, 0},            {"-2147483649", 11, 0},
-      {" 2147483647 ", 12, 0},           {"-214748364 ", 11, 0},
-      {"0000000000000000002147483648", 28, 0},
-      {"12", 8, 2},                      {"1 2", 6, 2},
-      {"-", 5, 0},                       {"", 3, 0},
-      {"15841.62", 8, 2},                {"51", 2, 0},
-      {"1306", 4, 2},                    {"1x", 3, 1},
-  };
-  for (const Row& row : rows) {
-    for (const std::size_t offset : {std::size_t{0}, std::size_t{2}}) {
-      const std::string record = std::string(offset, '7') + std::string(row.record);
-      SCOPED_TRACE(::testing::Message() << "I/F" << row.width << "." << row.decimals << " of \""
-                                      << record << "\" at " << offset);
-      const BothWays read = ReadBothWays(record, offset, row.width, row.decimals);
-      EXPECT_EQ(read.integerShort, read.integerByColumn);
-      EXPECT_EQ(read.realShort, read.realByColumn);
-    }
-  }
-}
-
-// Random fields over the characters a numeric field may meet, at random offsets of records
-// shorter and longer than the field, read both ways.
-TEST(FieldInput, ShortWayAgreesOnRandomFields) {
-  constexpr std::string_view kAnyCharacters = "0123456789 .+-eEdDx";
-  constexpr std::string_view kPlainCharacters = "0123456789000000000 .+-";
-  std::mt19937_64 random(19830917);
-  auto below = [&random](std::size_t limit) { return static_cast<std::size_t>(random() % limit); };
-  int realsConverted = 0;
-  constexpr int kFields = 300000;
-  for (int i = 0; i < kFields; ++i) {
-    // Most fields are plain, so that the short way takes them or gives up late.
-    const std::string_view alphabet = i % 4 == 0 ? kAnyCharacters : kPlainCharacters;
-    const std::size_t offset = below(4) == 0 ? below(6) : 0;
-    const std::size_t length = below(46);
-    std::string record;
-    for (std::size_t c = 0; c < offset + length; ++c) record += alphabet[below(alphabet.size())];
-    if (below(3) == 0) record.resize(below(record.size() + 1));  // a record shorter than that
-    const int width = 1 + static_cast<int>(below(i % 2 == 0 ? 45 : 12));
-    const int decimals = static_cast<int>(below(10));
-    const BothWays read = ReadBothWays(record, offset, width, decimals);
-    const bool agree =
-        read.integerShort == read.integerByColumn && read.realShort == read.realByColumn;
-    if (!agree) {
-      ADD_FAILURE() << "I/F" << width << "." << decimals << " of \"" << record << "\" at "
-                    << offset << ": integer " << read.integerShort << " / "
-                    << read.integerByColumn << "; real " << read.realShort << " / "
-                    << read.realByColumn;
-      break;
-    }
-    realsConverted += read.realShort.errorCode == 0 ? 1 : 0;
-  }
-  // The fields are not all errors, or the comparison would say little about the values.
-  EXPECT_GT(realsConverted, kFields / 4);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(FieldOutput, EditsTheTable) {
 std::string ExpansionField(int width, int decimals, double value) {
   const std::string asterisks(static_cast<std::size_t>(width), '*');
   if (!std::isfinite(value) || decimals >= width) return asterisks;
-  const FixedPointDigits rounded = RoundToDecimalsByExpansion(value, decimals);
+  const FixedPointDigits rounded = RoundToDecimals(value, decimals);
   std::string text = std::signbit(value) && !rounded.isZero ? "-" : "";
   for (int position = rounded.IntegerDigits() - 1; position >= 0; --position) {
     text += rounded.DigitAt(position);
@@ -141,8 +141,20 @@ TEST(FieldOutput, IntegerFieldsEqualTheDecimalText) {
 }
 
 TEST(FieldOutput, RealFieldsEqualTheExpansionsField) {
-  std::vector<double> values = {0.0, -0.0, 5e-324, -5e-324, 1e-310, 1000.005, 99.996, 99.995,
-                                0.996, 9.9999999, 4e9, 4e9 - 0.5, 4294967295.75, 1e300,
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                5e-324,
+                                -5e-324,
+                                1e-310,
+                                1000.005,
+                                99.996,
+                                99.995,
+                                0.996,
+                                9.9999999,
+                                4e9,
+                                4e9 - 0.5,
+                                4294967295.75,
+                                1e300,
                                 std::numeric_limits<double>::max(),
                                 std::numeric_limits<double>::infinity(),
                                 std::numeric_limits<double>::quiet_NaN()};

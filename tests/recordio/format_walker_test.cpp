@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
-#include "recordio/flat_walk.h"
 #include "recordio/record_io.h"
 
 namespace dialgp {
@@ -64,8 +62,7 @@ struct WalkCase {
 
 // Asks `walker` for `values` data items, then finishes the walk; returns the first error's
 // code.
-template <typename Walker>
-int WalkWith(Walker& walker, int values, TracingActions& actions) {
+int WalkWith(FormatWalker& walker, int values, TracingActions& actions) {
   for (int i = 0; i < values; ++i) {
     DataEdit edit;
     const IoStatus status = walker.NextDataEdit(edit);
@@ -155,63 +152,6 @@ TEST(FormatWalker, ActionErrorsStopTheWalk) {
   const IoStatus status = walker.NextDataEdit(edit);
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.code(), ErrorCode::OutputRecordTooLong);
-}
-
-// A format text of items picked at random: data items with and without repeat counts,
-// literals, X, "/", groups nested up to one level too deep, blanks, and now and then a
-// character that starts no item or a literal left open.
-std::string RandomFormat(std::mt19937& random, int depth = 1) {
-  static constexpr const char* kItems[] = {"I1", "2I3", "F8.2", "A", "3A2", "1X", "130X",
-                                           "'ab'", "'it''s'", "3Hx,y", "/", " i 2 ", ""};
-  std::uniform_int_distribution<int> pick(0, 19);
-  std::string text = "(";
-  const int count = pick(random) % 5;
-  for (int i = 0; i < count; ++i) {
-    if (i > 0 && pick(random) != 0) text += ',';
-    const int choice = pick(random);
-    if (choice < 13) {
-      text += kItems[choice];
-    } else if (choice < 17 && depth <= kMaxFormatNesting) {
-      if (choice == 13) text += std::to_string(1 + pick(random) % 3);
-      text += RandomFormat(random, depth + 1).substr(1);  // a group: "(" is already there
-    } else if (choice == 17) {
-      text += 'Q';
-    } else if (choice == 18) {
-      text += "'open";
-    }
-  }
-  return text + ")";
-}
-
-// A statement whose values fit in one pass walks the flat layout; it must do exactly what
-// the general walk does, errors included.
-TEST(FormatWalker, FlatLayoutWalksAsTheGeneralWalk) {
-  std::vector<std::string> formats;
-  for (const WalkCase& row : kWalks) {
-    formats.emplace_back(BoundedFormatText(row.format, row.length));
-  }
-  std::mt19937 random(20261222);
-  for (int i = 0; i < 20000; ++i) formats.push_back(RandomFormat(random));
-  int flatFormats = 0;
-  for (const std::string& format : formats) {
-    const ParsedFormat parsed = ParseFormat(format);
-    if (!parsed.flat.available()) continue;
-    ++flatFormats;
-    for (std::size_t values = 0; values <= parsed.flat.dataCount; ++values) {
-      SCOPED_TRACE(format + " with " + std::to_string(values) + " values");
-      TracingActions general;
-      FormatWalker walker(parsed, general);
-      const int generalCode = WalkWith(walker, static_cast<int>(values), general);
-      TracingActions flat;
-      FlatWalk<TracingActions> walk(parsed.flat, flat);
-      EXPECT_EQ(WalkWith(walk, static_cast<int>(values), flat), generalCode);
-      EXPECT_EQ(flat.trace, general.trace);
-    }
-  }
-  // Most formats are short enough to be laid out; the few that are not walk in general.
-  EXPECT_GT(flatFormats, 15000);
-  EXPECT_FALSE(ParseFormat("(200(1X))").flat.available());
-  EXPECT_FALSE(ParseFormat("(65I1)").flat.available());
 }
 
 }  // namespace

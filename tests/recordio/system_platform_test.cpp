@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "recordio/platform.h"
 #include "recordio/record_io.h"
@@ -21,7 +23,8 @@
 namespace dialgp {
 namespace {
 
-enum class Input { Pipe, File, Terminal };
+// Where standard input comes from; EndlessZeros is /dev/zero, one line without end.
+enum class Input { Pipe, File, Terminal, EndlessZeros };
 
 struct ChildRun {
   std::string output;
@@ -81,7 +84,8 @@ ChildRun RunOnSystemPlatform(const std::function<void()>& body, const std::strin
       dup2(inputPipe[0], STDIN_FILENO);
       close(inputPipe[1]);
     } else {
-      const int file = open(inputFile.c_str(), O_RDONLY);
+      const int file =
+          open(source == Input::EndlessZeros ? "/dev/zero" : inputFile.c_str(), O_RDONLY);
       dup2(file, STDIN_FILENO);
     }
     dup2(output[1], STDOUT_FILENO);
@@ -92,15 +96,27 @@ ChildRun RunOnSystemPlatform(const std::function<void()>& body, const std::strin
     std::exit(0);
   }
   close(output[1]);
+  // The pipe is fed beside the reading of the output: the child echoes a line as it reads
+  // it, so neither side may wait for the other to finish.
+  std::thread feeder;
   if (source == Input::Pipe) {
     close(inputPipe[0]);
-    const ssize_t written = write(inputPipe[1], input.data(), input.size());
-    static_cast<void>(written);
-    close(inputPipe[1]);
+    // A child that ends before it has read everything closes the pipe: a write error, not a
+    // signal that would end the test.
+    std::signal(SIGPIPE, SIG_IGN);
+    feeder = std::thread([&input, descriptor = inputPipe[1]] {
+      for (std::size_t done = 0; done < input.size();) {
+        const ssize_t count = write(descriptor, input.data() + done, input.size() - done);
+        if (count <= 0) break;
+        done += static_cast<std::size_t>(count);
+      }
+      close(descriptor);
+    });
   }
   ChildRun run;
   run.output = ReadUntilClosed(output[0]);
   close(output[0]);
+  if (feeder.joinable()) feeder.join();
   run.exitStatus = WaitForChild(child);
   return run;
 }
@@ -167,9 +183,11 @@ TEST_F(SystemPlatformTest, LinesAcrossTheEdgeOfAnInputBlockAreReadWhole) {
   }
 }
 
-// A line far beyond the console's 132 characters is read whole and rejected; the next line
-// is read normally.
+// A line far beyond the console's 132 characters is rejected and, with an error branch,
+// passed over to its end without being held; the screen shows it whole as typed, and the next
+// line is read normally.
 TEST_F(SystemPlatformTest, VeryLongLinesAreRejectedWhole) {
+  const std::string longLine(1 << 20, '9');
   const ChildRun run = RunOnSystemPlatform(
       [] {
         std::int32_t value = 0;
@@ -179,10 +197,28 @@ TEST_F(SystemPlatformTest, VeryLongLinesAreRejectedWhole) {
         WriteList({rejected ? " REJECTED" : " TAKEN", value});
         StopProgram();
       },
-      std::string(1 << 20, '9') + "\n7\n", Input::Pipe, directory_);
+      longLine + "\r\n7\n", Input::Pipe, directory_);
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_NE(run.output.find("7\r\n REJECTED            7\r\nStop - Program terminated.\r\n"),
-            std::string::npos);
+  EXPECT_TRUE(run.output ==
+              longLine + "\r\n7\r\n REJECTED            7\r\nStop - Program terminated.\r\n");
+}
+
+// A line without end (/dev/zero) read without an error branch: the report comes as soon as the
+// line passes 132 characters, and the run ends; the line was once gathered whole first, without
+// bound.
+TEST_F(SystemPlatformTest, ALineWithoutEndIsReportedAtOnce) {
+  const ChildRun run = RunOnSystemPlatform(
+      [] {
+        std::int32_t value = 0;
+        ReadFormatted(kConsoleUnit, "(I1)", kToMatchingParenthesis, {value});
+        WriteList({" READ"});
+      },
+      "", Input::EndlessZeros, directory_);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output, std::string(132, '\0') +
+                            "\r\n? Error: Data format error in file USER\r\n"
+                            "  Error Code 1273, Status  000E\r\n"
+                            "PC = 0000: 0000; SS = 0000, FP = 0000, SP = 0000\r\n");
 }
 
 // A program that waits for each prompt before it answers sees the prompt: output is flushed
@@ -251,6 +287,28 @@ TEST_F(SystemPlatformTest, OutputIsFlushedAtTheEnd) {
       RunOnSystemPlatform([] { WriteList({" LAST WORDS"}); }, "", Input::File, directory_);
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.output, " LAST WORDS");
+}
+
+// A file line longer than a record keeps its first 132 columns; the rest is passed over, and
+// the next read takes the next line.
+TEST_F(SystemPlatformTest, LongFileLinesKeepTheirFirstColumns) {
+  std::ofstream(directory_ / "FNAD.", std::ios::binary)
+      << "AB" << std::string(129, 'x') << "YZ" << std::string(100000, 'x') << "\r\nCD\r\n";
+  const ChildRun run = RunOnSystemPlatform(
+      [] {
+        OpenUnit(10, "FNAD.");
+        std::array<char, 2> first{};
+        std::array<char, 2> edge{};
+        std::array<char, 2> next{};
+        ReadFormatted(10, "(A2,129X,A2)", kToMatchingParenthesis,
+                      {std::span<char>(first), std::span<char>(edge)});
+        ReadFormatted(10, "(A2)", kToMatchingParenthesis, {std::span<char>(next)});
+        WriteList({std::string_view(first.data(), 2), std::string_view(edge.data(), 2),
+                   std::string_view(next.data(), 2)});
+      },
+      "", Input::File, directory_);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output, "ABY CD");  // column 133, Z, lies past the record's end
 }
 
 // Files of the current directory by exact name, lines ended by CR LF or LF, read one by one

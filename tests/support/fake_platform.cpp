@@ -22,10 +22,10 @@ bool NextLine(std::string_view text, std::size_t& position, std::string_view& li
 class FakeTextFile final : public TextFileSource {
  public:
   explicit FakeTextFile(std::string text) : text_(std::move(text)) {}
-  bool ReadLine(std::string& line) override {
+  bool ReadLine(std::string& line, std::size_t limit) override {
     std::string_view text;
     if (!NextLine(text_, position_, text)) return false;
-    line.assign(text);
+    line.assign(text.substr(0, limit));
     return true;
   }
   void Rewind() override { position_ = 0; }
@@ -39,14 +39,23 @@ class FakeTextFile final : public TextFileSource {
 
 }  // namespace
 
-bool FakeConsole::ReadLine(std::string& line) {
+LineRead FakeConsole::ReadLine(std::string& line, std::size_t limit) {
   ++reads_;
   std::string_view typed;
-  if (!NextLine(input_, position_, typed)) return false;
-  line.assign(typed);
-  if (echo_ == TypedLineEcho::LineAndEnd) output_.append(typed);
+  if (!NextLine(input_, position_, typed)) return LineRead::EndOfInput;
+  const bool whole = typed.size() <= limit;
+  line.assign(typed.substr(0, limit));
+  restOfLine_ = whole ? std::string_view() : typed.substr(limit);
+  if (echo_ == TypedLineEcho::LineAndEnd) output_.append(line);
+  if (!whole) return LineRead::Cut;
   output_.append("\r\n");
-  return true;
+  return LineRead::Whole;
+}
+
+void FakeConsole::SkipRestOfLine() {
+  if (echo_ == TypedLineEcho::LineAndEnd) output_.append(restOfLine_);
+  output_.append("\r\n");
+  restOfLine_ = {};
 }
 
 int CountConsoleLines(std::string_view input) {

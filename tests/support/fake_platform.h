@@ -27,7 +27,8 @@ class FakeConsole final : public ConsoleDevice {
  public:
   explicit FakeConsole(std::string input, TypedLineEcho echo = TypedLineEcho::LineAndEnd)
       : input_(std::move(input)), echo_(echo) {}
-  bool ReadLine(std::string& line) override;
+  LineRead ReadLine(std::string& line, std::size_t limit) override;
+  void SkipRestOfLine() override;
   void Write(std::string_view bytes) override { output_.append(bytes); }
   void Flush() override {}
   const std::string& output() const { return output_; }
@@ -37,6 +38,7 @@ class FakeConsole final : public ConsoleDevice {
   std::string input_;
   TypedLineEcho echo_;
   std::size_t position_ = 0;
+  std::string_view restOfLine_;  // of a cut line, in input_
   std::string output_;
   int reads_ = 0;
 };
@@ -47,7 +49,9 @@ class FakeFileSystem final : public FileSystem {
   FakeFileSystem() = default;
   explicit FakeFileSystem(std::map<std::string, std::string, std::less<>> files)
       : files_(std::move(files)) {}
-  void Add(std::string name, std::string contents) { files_[std::move(name)] = std::move(contents); }
+  void Add(std::string name, std::string contents) {
+    files_[std::move(name)] = std::move(contents);
+  }
   std::unique_ptr<TextFileSource> Open(std::string_view name) override;
 
  private:
