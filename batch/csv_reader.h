@@ -21,7 +21,7 @@ class CsvReader {
   enum class Next {
     Record,     // `record` holds the next record
     End,        // the input is used up
-    Malformed,  // the input cannot be read as CSV from here on (an unclosed quote)
+    Malformed,  // the input cannot be read as CSV from here on (an unclosed or stray quote)
   };
 
   explicit CsvReader(std::istream& input);
@@ -29,8 +29,9 @@ class CsvReader {
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
 
-  // The next record. Empty lines are no records. After Malformed, message() says why and
-  // line() is where the bad record starts; every later call gives Malformed again.
+  // The next record. Empty lines, and lines of blanks only, are no records. After Malformed,
+  // message() says why and line() is where the bad record starts; every later call gives
+  // Malformed again.
   [[nodiscard]] Next Read(CsvRecord& record);
   const std::string& message() const;
   std::int64_t line() const;

@@ -1,5 +1,7 @@
 // The writer of CSV output: one record per line, LF line ends, a field quoted (its quotes
-// doubled) only when it holds a comma, a quote, a CR or an LF, or begins or ends with a blank.
+// doubled) only when it holds a comma, a quote, a CR or an LF, or begins or ends with a blank
+// (a space or a tab); and the one field of a record that has only one, when it is empty, since
+// an empty line is no record.
 #pragma once
 
 #include <span>

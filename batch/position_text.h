@@ -23,7 +23,8 @@ struct ParsedAngle {
 ParsedAngle ParseAngle(std::string_view text, Axis axis);
 
 // "DD MM.MMMM H" with the letter N/S or E/W: whole degrees, minutes to four decimals (a
-// rounding to 60.0000 carried into the degree), the hemisphere of the sign.
+// rounding to 60.0000 carried into the degree), the hemisphere of the sign. `degrees` is
+// finite, north or east positive; an angle that rounds to zero is shown N or E.
 std::string FormatDegreesMinutes(double degrees, Axis axis);
 
 }  // namespace dialgp::batch

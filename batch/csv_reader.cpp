@@ -1,0 +1,187 @@
+// The reader of CSV input: libcsv parses the fields, this file feeds it the input a line at a
+// time so that each record knows the line it starts on.
+#include "batch/csv_reader.h"
+
+#include <csv.h>
+
+#include <cstddef>
+#include <cstring>
+
+namespace dialgp::batch {
+
+namespace {
+
+// The block read from the input at a time: large enough that the reads cost little, small
+// enough that memory stays a record's fields and this block whatever the input's size.
+constexpr std::size_t kBlockSize = 64 * 1024;
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr std::size_t kByteOrderMarkSize = sizeof kByteOrderMark - 1;
+
+}  // namespace
+
+// libcsv runs in strict mode (a quote only opens, closes or doubles inside a quoted field; an
+// unclosed quote at the end of input is an error) and reports every CR and LF outside a field
+// as a record end, an empty one on an empty line. So every line end outside a quoted field
+// calls EndRecord; a line end that does not is inside a quoted field, in a record begun on an
+// earlier line.
+//
+// The input goes to libcsv in pieces that end at the first CR or LF, so at most one record ends
+// in a piece, at its last byte. The record begun after the last record end starts on the line
+// where the first piece after that end was fed: before the first field byte there are only
+// blanks, which libcsv skips, and a line end among them would have ended an empty record.
+struct CsvReader::State {
+  explicit State(std::istream& in) : input(in), block(new char[kBlockSize]) {
+    // csv_init fails only when given no parser.
+    static_cast<void>(csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL));
+  }
+  ~State() { csv_free(&parser); }
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+
+  static void TakeField(void* data, std::size_t size, void* self) {
+    static_cast<State*>(self)->AddField(static_cast<const char*>(data), size);
+  }
+  static void TakeRecordEnd(int, void* self) { static_cast<State*>(self)->EndRecord(); }
+
+  void AddField(const char* data, std::size_t size) {
+    std::vector<std::string>& fields = record->fields;
+    if (fieldCount == fields.size()) {
+      fields.emplace_back();
+    }
+    // An empty field may come with no buffer at all.
+    if (size == 0) {
+      fields[fieldCount].clear();
+    } else {
+      fields[fieldCount].assign(data, size);
+    }
+    ++fieldCount;
+  }
+
+  void EndRecord() {
+    endedRecord = true;
+    if (fieldCount == 0) {
+      return;  // an empty or blank line
+    }
+    record->fields.resize(fieldCount);
+    record->line = recordLine;
+    recordReady = true;
+    fieldCount = 0;
+  }
+
+  // Reads the next block; false at the end of input or on a read error.
+  bool Refill() {
+    input.read(block.get(), static_cast<std::streamsize>(kBlockSize));
+    begin = 0;
+    end = static_cast<std::size_t>(input.gcount());
+    if (atStart) {
+      atStart = false;
+      if (end >= kByteOrderMarkSize &&
+          std::memcmp(block.get(), kByteOrderMark, kByteOrderMarkSize) == 0) {
+        begin = kByteOrderMarkSize;
+      }
+    }
+    return end > 0;
+  }
+
+  // Feeds the next piece, up to and including the first CR or LF. False on a parse error.
+  bool FeedPiece() {
+    const char* piece = block.get() + begin;
+    std::size_t size = end - begin;
+    const void* lineFeed = std::memchr(piece, '\n', size);
+    if (lineFeed != nullptr) {
+      size = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - piece) + 1;
+    }
+    const void* carriageReturn = std::memchr(piece, '\r', size);
+    if (carriageReturn != nullptr) {
+      size = static_cast<std::size_t>(static_cast<const char*>(carriageReturn) - piece) + 1;
+    }
+    if (endedRecord) {
+      recordLine = line;
+    }
+    endedRecord = false;
+    const std::size_t fed = csv_parse(&parser, piece, size, TakeField, TakeRecordEnd, this);
+    begin += size;
+    if (piece[size - 1] == '\n') {
+      ++line;
+    }
+    return fed == size;
+  }
+
+  Next Fail(const char* why) {
+    failed = true;
+    message = why;
+    failedLine = recordLine;
+    return Next::Malformed;
+  }
+
+  Next FailParse() {
+    switch (csv_error(&parser)) {
+      case CSV_ENOMEM:
+        return Fail("out of memory for a field");
+      case CSV_ETOOBIG:
+        return Fail("a field too big to hold");
+      default:
+        return Fail("stray quote: a quote in an unquoted field, or text after a closing quote");
+    }
+  }
+
+  Next Read(CsvRecord& into) {
+    if (failed) {
+      return Next::Malformed;
+    }
+    if (finished) {
+      return Next::End;
+    }
+    record = &into;
+    fieldCount = 0;
+    recordReady = false;
+    while (!recordReady) {
+      if (begin == end && !Refill()) {
+        finished = true;
+        if (input.bad()) {
+          return Fail("read error");
+        }
+        if (csv_fini(&parser, TakeField, TakeRecordEnd, this) != 0) {
+          return Fail("unclosed quote");
+        }
+        break;
+      }
+      if (!FeedPiece()) {
+        return FailParse();
+      }
+    }
+    return recordReady ? Next::Record : Next::End;
+  }
+
+  std::istream& input;
+  csv_parser parser{};
+  std::unique_ptr<char[]> block;
+  std::size_t begin = 0;  // the block's bytes not yet fed are [begin, end)
+  std::size_t end = 0;
+  bool atStart = true;  // a byte order mark is skipped only at the very start
+  bool finished = false;
+  bool failed = false;
+  std::string message;
+  std::int64_t failedLine = 0;
+
+  std::int64_t line = 1;        // the line of the next byte fed
+  std::int64_t recordLine = 1;  // the line the record being read starts on
+  bool endedRecord = true;      // the last piece fed ended a record, perhaps an empty one
+
+  CsvRecord* record = nullptr;  // the record being filled
+  std::size_t fieldCount = 0;   // its fields so far
+  bool recordReady = false;
+};
+
+CsvReader::CsvReader(std::istream& input) : state_(std::make_unique<State>(input)) {}
+
+CsvReader::~CsvReader() = default;
+
+CsvReader::Next CsvReader::Read(CsvRecord& record) { return state_->Read(record); }
+
+const std::string& CsvReader::message() const { return state_->message; }
+
+std::int64_t CsvReader::line() const { return state_->failedLine; }
+
+}  // namespace dialgp::batch
