@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 namespace dialgp::batch {
@@ -16,15 +17,27 @@ class ProgressLine {
   // enabled: stderr is a terminal and --quiet was not given. totalBytes: the input's size
   // when it is a regular file.
   ProgressLine(bool enabled, std::optional<std::int64_t> totalBytes, std::FILE* terminal = stderr);
+  // The same with the clock read in place of std::chrono::steady_clock::now (a test's clock).
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  ProgressLine(bool enabled, std::optional<std::int64_t> totalBytes, std::FILE* terminal,
+               Clock clock);
   ~ProgressLine();  // clears the line if it was drawn
-  // After each row: rows done so far and bytes of input read so far.
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+  // After each row: rows done so far and bytes of input read so far. Cheap: the clock is
+  // read only every few hundred calls.
   void Update(std::int64_t rows, std::int64_t bytesRead);
+  // Erases the line if it was drawn, as before a message or at the end.
   void Clear();
 
  private:
+  void Draw(std::int64_t rows, std::int64_t bytesRead, std::chrono::steady_clock::time_point now);
+
   bool enabled_;
   std::optional<std::int64_t> totalBytes_;
   std::FILE* terminal_;
+  Clock clock_;
+  int callsUntilClock_;
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point lastDraw_;
   bool drawn_ = false;

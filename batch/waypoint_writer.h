@@ -11,11 +11,11 @@
 namespace dialgp::batch {
 
 struct Waypoint {
-  double latitude = 0.0;   // degrees, north positive, WGS 84 or the datum converted on
-  double longitude = 0.0;  // degrees, east positive
-  std::string name;        // GPX name
-  std::string comment;     // GPX cmt
-  std::string description; // GPX desc
+  double latitude = 0.0;    // degrees, north positive, WGS 84 or the datum converted on
+  double longitude = 0.0;   // degrees, east positive
+  std::string name;         // GPX name
+  std::string comment;      // GPX cmt
+  std::string description;  // GPX desc
   // GeoJSON properties, in order, as text.
   std::vector<std::pair<std::string, std::string>> properties;
 };
@@ -28,9 +28,15 @@ class WaypointWriter {
   virtual void End(std::ostream& out) = 0;
 };
 
-// A GPX 1.1 document of wpt elements, creator "dialgp".
+// A GPX 1.1 document of wpt elements, creator "dialgp", coordinates with 7 decimals, 180 E
+// written as -180. Text that XML cannot hold (bytes that are not UTF-8, control characters
+// other than tab and line end) is written as U+FFFD, a CR LF or a lone CR as LF. A point
+// whose latitude or longitude is not finite is left out.
 std::unique_ptr<WaypointWriter> MakeGpxWriter();
-// A GeoJSON FeatureCollection of Point features, coordinates [lon, lat] with 7 decimals.
+// A GeoJSON FeatureCollection of Point features, coordinates [lon, lat] with 7 decimals, the
+// properties as strings in their order (bytes that are not UTF-8 written as U+FFFD; of two
+// properties with one key, the later value in the earlier place). A point whose latitude or
+// longitude is not finite becomes a feature with a null geometry.
 std::unique_ptr<WaypointWriter> MakeGeoJsonWriter();
 
 }  // namespace dialgp::batch

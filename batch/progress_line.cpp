@@ -1,0 +1,74 @@
+// The progress line of a long batch run: "dialgp: 123456 rows, 45678 rows/s, 37 %" drawn over
+// itself with a carriage return and erased to the end of the line.
+#include "batch/progress_line.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <utility>
+
+namespace dialgp::batch {
+namespace {
+
+// Calls of Update between two readings of the clock: at a million rows a second the clock
+// is still read some four thousand times a second, at a thousand about four times.
+constexpr int kCallsPerClockReading = 256;
+// A run shorter than this shows no progress at all.
+constexpr auto kQuietStart = std::chrono::seconds(1);
+// The shortest time between two drawings: ten a second.
+constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+
+// Erases from the cursor to the end of the line (ANSI EL 0).
+constexpr const char* kEraseToEnd = "\x1b[K";
+
+}  // namespace
+
+ProgressLine::ProgressLine(bool enabled, std::optional<std::int64_t> totalBytes,
+                           std::FILE* terminal)
+    : ProgressLine(enabled, totalBytes, terminal, [] { return std::chrono::steady_clock::now(); }) {
+}
+
+ProgressLine::ProgressLine(bool enabled, std::optional<std::int64_t> totalBytes,
+                           std::FILE* terminal, Clock clock)
+    : enabled_(enabled),
+      totalBytes_(totalBytes),
+      terminal_(terminal),
+      clock_(std::move(clock)),
+      callsUntilClock_(kCallsPerClockReading),
+      start_(enabled ? clock_() : std::chrono::steady_clock::time_point()),
+      lastDraw_(start_) {}
+
+ProgressLine::~ProgressLine() { Clear(); }
+
+void ProgressLine::Update(std::int64_t rows, std::int64_t bytesRead) {
+  if (!enabled_ || --callsUntilClock_ > 0) return;
+  callsUntilClock_ = kCallsPerClockReading;
+  const std::chrono::steady_clock::time_point now = clock_();
+  if (now - start_ < kQuietStart || now - lastDraw_ < kRedrawInterval) return;
+  Draw(rows, bytesRead, now);
+}
+
+void ProgressLine::Draw(std::int64_t rows, std::int64_t bytesRead,
+                        std::chrono::steady_clock::time_point now) {
+  const double seconds = std::chrono::duration<double>(now - start_).count();
+  const auto rowsPerSecond = static_cast<std::int64_t>(static_cast<double>(rows) / seconds);
+  std::fprintf(terminal_, "\rdialgp: %" PRId64 " rows, %" PRId64 " rows/s", rows, rowsPerSecond);
+  if (totalBytes_ && *totalBytes_ > 0) {
+    // Whole per cent, rounded down, so 100 % means the input is read to its end.
+    const std::int64_t percent = std::clamp<std::int64_t>(bytesRead * 100 / *totalBytes_, 0, 100);
+    std::fprintf(terminal_, ", %" PRId64 " %%", percent);
+  }
+  std::fputs(kEraseToEnd, terminal_);
+  std::fflush(terminal_);
+  lastDraw_ = now;
+  drawn_ = true;
+}
+
+void ProgressLine::Clear() {
+  if (!drawn_) return;
+  std::fputs("\r", terminal_);
+  std::fputs(kEraseToEnd, terminal_);
+  std::fflush(terminal_);
+  drawn_ = false;
+}
+
+}  // namespace dialgp::batch
