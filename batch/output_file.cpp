@@ -116,8 +116,11 @@ struct OutputFile::State {
       if (::realpath(path.c_str(), resolved.data()) != nullptr) target = resolved.data();
     }
     const std::filesystem::path replaced(target);
-    std::string pattern =
-        (replaced.parent_path() / ("." + replaced.filename().string() + ".XXXXXX")).string();
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "." + name at -O3.
+    std::string hidden(".");
+    hidden += replaced.filename().string();
+    hidden += ".XXXXXX";
+    std::string pattern = (replaced.parent_path() / hidden).string();
     descriptor = ::mkstemp(pattern.data());
     if (descriptor < 0) return Fail("cannot write", errno);
     temporary = pattern;

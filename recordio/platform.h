@@ -69,4 +69,8 @@ void ConnectPlatform(const Platform& platform);
 // process exit. Lives for the whole process.
 Platform SystemPlatform();
 
+// The files of one folder of the real machine, found by exact name as in the current
+// directory: a name holding a "/" names no file.
+std::unique_ptr<FileSystem> FolderFileSystem(const std::string& folder);
+
 }  // namespace dialgp

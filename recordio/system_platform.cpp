@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "recordio/platform.h"
@@ -250,15 +251,18 @@ class DirectoryTextFile final : public TextFileSource {
   LineReader lines_;
 };
 
-class CurrentDirectory final : public FileSystem {
+// The files of one folder by exact name; an empty folder is the current directory.
+class FolderFiles final : public FileSystem {
  public:
+  explicit FolderFiles(std::string folder) : folder_(std::move(folder)) {}
+
   std::unique_ptr<TextFileSource> Open(std::string_view name) override {
-    // Exact names in the current directory only.
+    // Exact names in the folder only.
     if (name.empty() || name.find('/') != std::string_view::npos ||
         name.find('\0') != std::string_view::npos) {
       return nullptr;
     }
-    const std::string path(name);
+    const std::string path = folder_.empty() ? std::string(name) : folder_ + "/" + std::string(name);
     const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) return nullptr;
     if (!IsRegularFile(descriptor)) {
@@ -267,6 +271,9 @@ class CurrentDirectory final : public FileSystem {
     }
     return std::make_unique<DirectoryTextFile>(descriptor);
   }
+
+ private:
+  std::string folder_;
 };
 
 StdioConsole& SystemConsole() {
@@ -285,8 +292,12 @@ Platform SystemPlatform() {
   // A screen that goes away (a closed pipe) must not end the run with a signal: the exit
   // status is always 0.
   std::signal(SIGPIPE, SIG_IGN);
-  static CurrentDirectory directory;
+  static FolderFiles directory("");
   return Platform{.console = &SystemConsole(), .files = &directory, .endRun = &ExitProcess};
+}
+
+std::unique_ptr<FileSystem> FolderFileSystem(const std::string& folder) {
+  return std::make_unique<FolderFiles>(folder);
 }
 
 }  // namespace dialgp

@@ -1,0 +1,233 @@
+// The batch commands' options, read with CLI11: one set of options shared by the commands,
+// help texts with examples, GNU exit statuses.
+#include "batch/batch_options.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <string_view>
+
+#include "batch/number_text.h"
+#include "batch/position_text.h"
+
+namespace dialgp::batch {
+namespace {
+
+constexpr std::string_view kVersion = "dialgp 1.0";
+
+constexpr std::string_view kOverview =
+    "Converts between the dial readings of a LORAN-C receiver and positions, for whole\n"
+    "lists in CSV. Without a command, dialgp runs its console dialogue.\n";
+
+constexpr std::string_view kFixExamples =
+    "\nExamples:\n"
+    "  dialgp fix --chain 8000 --pairs W,X --near 55,37 spots.csv -o spots-fixed.csv\n"
+    "  dialgp fix --chain 8000 --near '55 20 N,37 E' --format gpx spots.csv -o spots.gpx\n"
+    "  dialgp fix --chain 8000 --columns td1,td2,name,comment --near 55,37 logbook.txt\n"
+    "Input columns: td1, td2 (microseconds); per row, overriding the options: gri, pair1,\n"
+    "pair2, near_lat, near_lon, asf1, asf2. Other columns are carried through.\n";
+constexpr std::string_view kReadingsExamples =
+    "\nExamples:\n"
+    "  dialgp readings --chain 8000 --pairs W,X positions.csv\n"
+    "  printf 'lat,lon\\n55.5,37.25\\n' | dialgp readings --chain 8000 -\n"
+    "Input columns: lat, lon (decimal degrees north and east, or text such as\n"
+    "'41 30.25 N'); per row: gri, pair1, pair2, asf1, asf2.\n";
+constexpr std::string_view kCalibrateExamples =
+    "\nExamples:\n"
+    "  dialgp calibrate --chain 8000 --pairs W,X known-marks.csv\n"
+    "Input columns: lat, lon and the readings observed there, td1, td2. Each row gets its\n"
+    "offsets asf1, asf2 (observed less computed, microseconds); their mean closes the run\n"
+    "on standard error in the form of --asf.\n";
+constexpr std::string_view kChainsExamples =
+    "\nExample:\n"
+    "  dialgp chains --datum wgs72\n";
+
+// Two comma-separated parts of an option's text.
+bool SplitPair(const std::string& text, std::string& first, std::string& second) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos) return false;
+  first = text.substr(0, comma);
+  second = text.substr(comma + 1);
+  return true;
+}
+
+// The options of a command; `near` is null for the commands that solve no fix.
+void AddSharedOptions(CLI::App& command, BatchOptions& options, std::string* near,
+                      std::string& pairs, std::string& asf, std::string& format,
+                      std::string& columns, bool withInput) {
+  command.add_option("--datum", options.datum, "wgs84, wgs72 or nad (default wgs84)")
+      ->check(CLI::IsMember({"wgs84", "wgs72", "nad"}));
+  command.add_option("--stations", options.stations,
+                     "folder of the transmitter files (default: the current folder if it holds "
+                     "the datum's file, else the installed share/dialgp)");
+  if (!withInput) return;
+  command.add_option("--chain", options.chain, "GRI of the chain, such as 8000");
+  command.add_option("--pairs", pairs,
+                     "secondaries of pair 1 and pair 2, such as W,X (default: the chain's "
+                     "first two)");
+  command.add_option("--asf", asf,
+                     "offsets A1,A2 in microseconds, observed less computed reading (default 0,0)");
+  command.add_option("--format", format, "csv, gpx or geojson (default csv)")
+      ->check(CLI::IsMember({"csv", "gpx", "geojson"}));
+  command.add_option("-o,--output", options.output, "output file (default: standard output)");
+  command.add_flag("--quiet", options.quiet, "no progress line, no notes on standard error");
+  command.add_option("--columns", columns,
+                     "names of the columns of a file without a header, such as "
+                     "td1,td2,name,comment");
+  command.add_option("FILE", options.input, "the CSV input, - for standard input (default)");
+  if (near != nullptr) {
+    command.add_option("--near", *near,
+                       "start of the fix solver, LAT,LON in degrees north and east "
+                       "(or text such as '41 30 N,70 15 W')");
+  }
+}
+
+}  // namespace
+
+std::optional<StartPosition> ParseStartPosition(const std::string& text, std::string& message) {
+  std::string latitude;
+  std::string longitude;
+  if (!SplitPair(text, latitude, longitude)) {
+    message = "--near wants LAT,LON, such as 41.5,-70.25: '" + text + "'";
+    return std::nullopt;
+  }
+  const ParsedAngle lat = ParseAngle(latitude, Axis::Latitude);
+  if (!lat.ok) {
+    message = "--near: " + lat.message;
+    return std::nullopt;
+  }
+  const ParsedAngle lon = ParseAngle(longitude, Axis::Longitude);
+  if (!lon.ok) {
+    message = "--near: " + lon.message;
+    return std::nullopt;
+  }
+  return StartPosition{lat.degrees, lon.degrees};
+}
+
+std::optional<std::array<char, 2>> ParsePairs(const std::string& text, std::string& message) {
+  std::string first;
+  std::string second;
+  if (!SplitPair(text, first, second) || first.size() != 1 || second.size() != 1 ||
+      first[0] < 'A' || first[0] > 'Z' || second[0] < 'A' || second[0] > 'Z') {
+    message = "--pairs wants two station letters, such as W,X: '" + text + "'";
+    return std::nullopt;
+  }
+  return std::array<char, 2>{first[0], second[0]};
+}
+
+std::optional<std::array<double, 2>> ParseOffsets(const std::string& text, std::string& message) {
+  std::string first;
+  std::string second;
+  std::optional<double> a;
+  std::optional<double> b;
+  if (SplitPair(text, first, second)) {
+    a = ParseNumber(first);
+    b = ParseNumber(second);
+  }
+  if (!a || !b) {
+    message = "--asf wants two offsets in microseconds, such as 0.8,-1.2: '" + text + "'";
+    return std::nullopt;
+  }
+  return std::array<double, 2>{*a, *b};
+}
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
+  BatchOptions options;
+  std::string near;
+  std::string pairs;
+  std::string asf;
+  std::string format = "csv";
+  std::string columns;
+
+  CLI::App app{std::string(kOverview), "dialgp"};
+  app.set_version_flag("--version", std::string(kVersion));
+  app.require_subcommand(1, 1);
+  app.footer(
+      "\nRun 'dialgp COMMAND --help' for a command's options and examples.\n"
+      "Exit status: 0 every row converted (a no-fix row included), 1 some row could not be\n"
+      "converted, 2 a usage error or an input that cannot be used at all.");
+  CLI::App* fix = app.add_subcommand("fix", "dial readings to positions");
+  CLI::App* readings = app.add_subcommand("readings", "positions to dial readings");
+  CLI::App* calibrate =
+      app.add_subcommand("calibrate", "known positions with observed readings to offsets (ASF)");
+  CLI::App* chains = app.add_subcommand("chains", "the chains and secondaries of the datum's file");
+  AddSharedOptions(*fix, options, &near, pairs, asf, format, columns, true);
+  AddSharedOptions(*readings, options, nullptr, pairs, asf, format, columns, true);
+  AddSharedOptions(*calibrate, options, nullptr, pairs, asf, format, columns, true);
+  AddSharedOptions(*chains, options, nullptr, pairs, asf, format, columns, false);
+  fix->footer(std::string(kFixExamples));
+  readings->footer(std::string(kReadingsExamples));
+  calibrate->footer(std::string(kCalibrateExamples));
+  chains->footer(std::string(kChainsExamples));
+
+  ParsedCommandLine parsed;
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    return parsed;
+  } catch (const CLI::CallForAllHelp&) {
+    std::cout << app.help("", CLI::AppFormatMode::All);
+    return parsed;
+  } catch (const CLI::CallForVersion&) {
+    std::cout << kVersion << '\n';
+    return parsed;
+  } catch (const CLI::ParseError& error) {
+    // A subcommand's own --help comes here as CallForHelp raised inside it.
+    if (error.get_name() == "CallForHelp") {
+      for (CLI::App* command : {fix, readings, calibrate, chains}) {
+        if (command->parsed()) std::cout << command->help();
+      }
+      return parsed;
+    }
+    std::cerr << "dialgp: " << error.what() << "\nTry 'dialgp --help' for more information.\n";
+    parsed.exitStatus = 2;
+    return parsed;
+  }
+
+  const auto usage = [&](const std::string& message) {
+    std::cerr << "dialgp: " << message << "\nTry 'dialgp --help' for more information.\n";
+    parsed.exitStatus = 2;
+    return parsed;
+  };
+  if (fix->parsed()) options.command = Command::Fix;
+  if (readings->parsed()) options.command = Command::Readings;
+  if (calibrate->parsed()) options.command = Command::Calibrate;
+  if (chains->parsed()) options.command = Command::Chains;
+
+  std::string message;
+  if (!near.empty()) {
+    options.near = ParseStartPosition(near, message);
+    if (!options.near) return usage(message);
+  }
+  if (!pairs.empty()) {
+    const auto letters = ParsePairs(pairs, message);
+    if (!letters) return usage(message);
+    options.pairs = *letters;
+  }
+  if (!asf.empty()) {
+    const auto offsets = ParseOffsets(asf, message);
+    if (!offsets) return usage(message);
+    options.asf = *offsets;
+  }
+  if (options.chain && (*options.chain <= 0 || *options.chain > 9999)) {
+    return usage("--chain wants a GRI of up to four digits, such as 8000");
+  }
+  options.format = format == "gpx"       ? OutputFormat::Gpx
+                   : format == "geojson" ? OutputFormat::GeoJson
+                                         : OutputFormat::Csv;
+  if (!columns.empty()) {
+    std::size_t from = 0;
+    for (;;) {
+      const std::size_t comma = columns.find(',', from);
+      options.columns.push_back(columns.substr(from, comma - from));
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+  }
+  parsed.options = options;
+  return parsed;
+}
+
+}  // namespace dialgp::batch

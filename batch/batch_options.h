@@ -1,0 +1,52 @@
+// The command line of the batch commands: the command, its options and its input.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dialgp::batch {
+
+enum class Command { Fix, Readings, Calibrate, Chains };
+enum class OutputFormat { Csv, Gpx, GeoJson };
+
+struct StartPosition {
+  double latitude = 0.0;   // degrees, north positive
+  double longitude = 0.0;  // degrees, east positive
+};
+
+struct BatchOptions {
+  Command command = Command::Fix;
+  std::string datum = "wgs84";
+  std::optional<std::string> stations;  // folder of the transmitter files
+  std::optional<std::int32_t> chain;    // GRI
+  std::array<char, 2> pairs{' ', ' '};  // secondaries of pair 1 and pair 2; ' ' unset
+  std::optional<StartPosition> near;    // start of the fix solver
+  std::array<double, 2> asf{0.0, 0.0};  // microseconds, observed less computed
+  OutputFormat format = OutputFormat::Csv;
+  std::string output = "-";
+  bool quiet = false;
+  std::vector<std::string> columns;  // names of a headerless file's columns
+  std::string input = "-";
+};
+
+// Either the options to run with, or the exit status of a run that ends here: 0 after
+// --help or --version (written to standard output), 2 after a usage error (written to
+// standard error with a hint).
+struct ParsedCommandLine {
+  std::optional<BatchOptions> options;
+  int exitStatus = 0;
+};
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// "41.5,-70.25" or "41 30 N,70 15 W": a start position; or nullopt.
+std::optional<StartPosition> ParseStartPosition(const std::string& text, std::string& message);
+// "W,X": two capital letters; or nullopt.
+std::optional<std::array<char, 2>> ParsePairs(const std::string& text, std::string& message);
+// "0.8,-1.2": two offsets in microseconds; or nullopt.
+std::optional<std::array<double, 2>> ParseOffsets(const std::string& text, std::string& message);
+
+}  // namespace dialgp::batch

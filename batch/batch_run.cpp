@@ -1,0 +1,156 @@
+// The batch commands: the datum, its transmitter file and the chain resolved once, the input
+// and the output opened, then the rows converted, and a closing note.
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "batch/batch.h"
+#include "batch/batch_options.h"
+#include "batch/chain_catalog.h"
+#include "batch/convert_rows.h"
+#include "batch/number_text.h"
+#include "batch/output_file.h"
+#include "batch/progress_line.h"
+#include "chain/ellipsoid.h"
+
+namespace dialgp::batch {
+namespace {
+
+namespace fs = std::filesystem;
+
+const Datum* DatumNamed(std::string_view name) {
+  const std::string_view file = name == "wgs72" ? "FWGS72." : name == "nad" ? "FNAD." : "FWGS84.";
+  for (const Datum& datum : kDatums) {
+    if (datum.transmitterFile == file) return &datum;
+  }
+  return nullptr;
+}
+
+// The installed transmitter files: share/dialgp beside the bin folder of the program.
+std::optional<fs::path> InstalledStations() {
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error) return std::nullopt;
+  return program.parent_path().parent_path() / "share" / "dialgp";
+}
+
+// --stations, else the current folder when it holds the datum's file, else the installed
+// files.
+std::string StationsFolder(const BatchOptions& options, const Datum& datum) {
+  if (options.stations) return *options.stations;
+  std::error_code error;
+  if (fs::is_regular_file(fs::path(std::string(datum.transmitterFile)), error)) return ".";
+  if (const auto installed = InstalledStations()) {
+    if (fs::is_regular_file(*installed / std::string(datum.transmitterFile), error)) {
+      return installed->string();
+    }
+  }
+  return ".";
+}
+
+void Note(const BatchOptions& options, const std::string& text) {
+  if (!options.quiet) std::cerr << "dialgp: " << text << '\n';
+}
+
+int Fail(const std::string& text) {
+  std::cerr << "dialgp: " << text << '\n';
+  return 2;
+}
+
+int RunChains(const BatchOptions& options, ChainCatalog& catalog) {
+  for (const ChainListing& chain : catalog.chains()) {
+    std::cout << chain.gri;
+    for (char letter : chain.secondaries) std::cout << ' ' << letter;
+    std::cout << '\n';
+  }
+  if (catalog.chains().empty()) Note(options, catalog.path() + ": no chains");
+  std::cout.flush();
+  return std::cout ? 0 : 2;
+}
+
+int RunRows(const BatchOptions& options, ChainCatalog& catalog) {
+  // The chain of the options is checked before any row is read.
+  if (options.chain) {
+    std::string message;
+    if (catalog.Find(*options.chain, options.pairs, message) == nullptr) return Fail(message);
+  }
+
+  const bool fromStandardInput = options.input == "-";
+  const std::string inputName = fromStandardInput ? "stdin" : options.input;
+  std::ifstream file;
+  std::optional<std::int64_t> inputSize;
+  if (!fromStandardInput) {
+    std::error_code error;
+    if (fs::is_directory(options.input, error)) return Fail(options.input + ": is a folder");
+    file.open(options.input, std::ios::binary);
+    if (!file) return Fail(options.input + ": cannot be read");
+    const auto size = fs::file_size(options.input, error);
+    if (!error) inputSize = static_cast<std::int64_t>(size);
+  }
+  RowConversion conversion(options, catalog, fromStandardInput ? std::cin : file, inputName);
+  std::string message;
+  if (!conversion.Start(message)) return Fail(message);
+
+  // The output is opened only now, so that a run refused above leaves an output file as it was.
+  OutputFile output(options.output);
+  if (!output.ok()) return Fail(output.message());
+  ProgressLine progress(!options.quiet && isatty(STDERR_FILENO) == 1, inputSize);
+  const RowTotals totals = conversion.Run(output.stream(), std::cerr, &progress);
+  progress.Clear();
+  if (!output.Commit()) return Fail(output.message());
+
+  const std::int64_t failed = totals.noFix + totals.errors;
+  if (options.format != OutputFormat::Csv && totals.leftOut > 0) {
+    Note(options, std::to_string(totals.rows) +
+                      " rows: " + std::to_string(totals.rows - totals.leftOut) + " written, " +
+                      std::to_string(totals.leftOut) + " left out (" +
+                      std::to_string(totals.noFix) + " without a fix, " +
+                      std::to_string(totals.errors) + " that could not be converted)");
+  } else if (failed > 0) {
+    Note(options, std::to_string(totals.rows) + " rows: " + std::to_string(totals.converted) +
+                      " converted, " + std::to_string(totals.noFix) + " without a fix, " +
+                      std::to_string(totals.errors) + " that could not be converted");
+  }
+  if (options.command == Command::Calibrate && totals.converted > 0) {
+    const double rows = static_cast<double>(totals.converted);
+    std::string mean;
+    AppendFixed(mean, totals.offsetSum[0] / rows, 2);
+    mean += ',';
+    AppendFixed(mean, totals.offsetSum[1] / rows, 2);
+    std::cerr << "dialgp: mean offsets of " << totals.converted << " rows: --asf=" << mean << '\n';
+  }
+  return totals.errors > 0 || totals.malformed ? 1 : 0;
+}
+
+}  // namespace
+
+int RunBatch(int argc, const char* const* argv) {
+  std::ios::sync_with_stdio(false);
+  const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+  if (!parsed.options) return parsed.exitStatus;
+  const BatchOptions& options = *parsed.options;
+  const Datum* datum = DatumNamed(options.datum);
+  if (datum == nullptr) return Fail("unknown datum " + options.datum);
+
+  ChainCatalog catalog(*datum, StationsFolder(options, *datum));
+  if (!catalog.ok()) {
+    return Fail(catalog.message() + " (give the folder of the transmitter files with --stations)");
+  }
+  if (options.command == Command::Chains) return RunChains(options, catalog);
+  return RunRows(options, catalog);
+}
+
+}  // namespace dialgp::batch

@@ -1,0 +1,159 @@
+// The transmitter file read through the record facility, as station setup reads it: the
+// file's own records, the same search for a chain's stations and the same precomputation.
+#include "batch/chain_catalog.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "chain/prepare_chain.h"
+#include "recordio/platform.h"
+#include "recordio/record_io.h"
+#include "setup/chain_search.h"
+#include "setup/select_stations.h"
+#include "setup/transmitter_record.h"
+
+namespace dialgp::batch {
+namespace {
+
+// A console that the batch commands never read and whose screen nobody sees: the facility's
+// console units are connected to it, so that nothing of the dialogue reaches the batch
+// output.
+class SilentConsole final : public ConsoleDevice {
+ public:
+  LineRead ReadLine(std::string&, std::size_t) override { return LineRead::EndOfInput; }
+  void SkipRestOfLine() override {}
+  void Write(std::string_view) override {}
+  void Flush() override {}
+};
+
+// Every transmitter-file statement arms its branches, so the facility never ends a batch run
+// by itself; should it, the run ends with a plain message and the status of a fault.
+[[noreturn]] void EndOnRecordFault() {
+  std::fputs("dialgp: the transmitter file could not be read\n", stderr);
+  std::exit(2);
+}
+
+}  // namespace
+
+struct ChainCatalog::Connection {
+  SilentConsole console;
+  std::unique_ptr<FileSystem> files;
+};
+
+ChainCatalog::ChainCatalog(const Datum& datum, std::string folder)
+    : connection_(std::make_unique<Connection>()), datum_(datum) {
+  const std::string name(datum.transmitterFile);
+  path_ = folder.empty() || folder == "." ? name : folder + "/" + name;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path_, error)) {
+    message_ = path_ + ": no such transmitter file";
+    return;
+  }
+  if (std::FILE* probe = std::fopen(path_.c_str(), "rb")) {
+    std::fclose(probe);
+  } else {
+    message_ = path_ + ": cannot be read";
+    return;
+  }
+  connection_->files = FolderFileSystem(folder.empty() ? "." : folder);
+  ConnectPlatform(Platform{.console = &connection_->console,
+                           .files = connection_->files.get(),
+                           .endRun = &EndOnRecordFault});
+  OpenUnit(kTransmitterUnit, name);
+
+  // The chains in file order: a record of a new GRI opens a chain as its master, the records
+  // after it with the same GRI are its secondaries. Empty lines (GRI 0) name no chain.
+  TransmitterRecord record;
+  for (std::int32_t line = 1;; ++line) {
+    const IoOutcome outcome = ReadTransmitterRecord(record);
+    if (outcome == IoOutcome::EndOfFile) break;
+    if (outcome == IoOutcome::Error) {
+      message_ = path_ + ":" + std::to_string(line) + ": this record cannot be read";
+      return;
+    }
+    if (record.gri == 0) continue;
+    if (chains_.empty() || chains_.back().gri != record.gri) {
+      chains_.push_back({record.gri, {}});
+    } else {
+      chains_.back().secondaries.push_back(record.stationLetter);
+    }
+  }
+  ok_ = true;
+}
+
+ChainCatalog::~ChainCatalog() = default;
+
+std::string ChainCatalog::ChainsText() const {
+  if (chains_.empty()) return "none";
+  std::string text;
+  for (const ChainListing& listing : chains_) {
+    if (!text.empty()) text += ", ";
+    text += std::to_string(listing.gri) + " (";
+    for (std::size_t i = 0; i < listing.secondaries.size(); ++i) {
+      if (i > 0) text += ' ';
+      text += listing.secondaries[i];
+    }
+    text += ')';
+  }
+  return text;
+}
+
+const PreparedChain* ChainCatalog::Find(std::int32_t gri, std::array<char, kPairCount> letters,
+                                        std::string& message) {
+  const ChainListing* listing = nullptr;
+  for (const ChainListing& candidate : chains_) {
+    if (candidate.gri == gri) {
+      listing = &candidate;
+      break;
+    }
+  }
+  if (listing == nullptr) {
+    message = "no chain " + std::to_string(gri) + " in " + path_ + " (it has " + ChainsText() + ")";
+    return nullptr;
+  }
+  if (letters[0] == ' ' && letters[1] == ' ') {
+    if (listing->secondaries.size() < kPairCount) {
+      message = "chain " + std::to_string(gri) + " has fewer than two secondaries";
+      return nullptr;
+    }
+    letters = {listing->secondaries[0], listing->secondaries[1]};
+  }
+
+  auto& slot = prepared_[{gri, letters[0], letters[1]}];
+  if (slot) return slot.get();
+
+  auto prepared = std::make_unique<PreparedChain>();
+  prepared->gri = gri;
+  prepared->letters = letters;
+  prepared->ellipsoid = {datum_.semiMajorAxis, datum_.semiMinorAxis, 0.0};
+  ChainSetup& chain = prepared->chain;
+  chain.pairSystem = {kLoranC, kLoranC};
+  chain.gri = gri;
+  chain.secondaryLetter = letters;
+  RewindUnit(kTransmitterUnit);
+  const ChainSearchResult found = FindChainStations(chain);
+  switch (found.outcome) {
+    case ChainSearch::Found:
+      break;
+    case ChainSearch::GriNotFound:
+    case ChainSearch::SecondaryNotFound: {
+      std::string secondaries;
+      for (char letter : listing->secondaries) secondaries += letter;
+      message = "chain " + std::to_string(gri) + " has no secondaries " + letters[0] + " and " +
+                letters[1] + " in this order (it has " + secondaries + ")";
+      return nullptr;
+    }
+    case ChainSearch::ReadError:
+      message = path_ + ":" + std::to_string(found.recordsRead) + ": this record cannot be read";
+      return nullptr;
+  }
+  PrepareChain(chain, prepared->ellipsoid);
+  prepared->terms = EllipsoidTerms(datum_.semiMajorAxis, datum_.semiMinorAxis);
+  slot = std::move(prepared);
+  return slot.get();
+}
+
+}  // namespace dialgp::batch

@@ -1,0 +1,71 @@
+// The chains of a datum's transmitter file, prepared for conversion on demand: the station
+// search and chain precomputation of station setup, run once per chain and pair of
+// secondaries that a batch asks for, and the list of the file's chains.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "chain/chain_setup.h"
+#include "chain/ellipsoid.h"
+#include "geodesy/geodesic_inverse.h"
+
+namespace dialgp::batch {
+
+// A chain with its two pairs, ready for conversion: nothing changes it after preparation, so
+// every row converts on it without shared mutable state.
+struct PreparedChain {
+  Ellipsoid ellipsoid;
+  EllipsoidTerms terms;
+  ChainSetup chain;
+  std::int32_t gri = 0;
+  std::array<char, kPairCount> letters{};
+};
+
+// One chain of the file: its GRI and its secondaries' letters in file order.
+struct ChainListing {
+  std::int32_t gri = 0;
+  std::vector<char> secondaries;
+};
+
+class ChainCatalog {
+ public:
+  // Opens the datum's transmitter file in `folder`. False (with message()) when the file is
+  // missing or unreadable, or a record of it cannot be read.
+  ChainCatalog(const Datum& datum, std::string folder);
+  ~ChainCatalog();
+  ChainCatalog(const ChainCatalog&) = delete;
+  ChainCatalog& operator=(const ChainCatalog&) = delete;
+
+  bool ok() const { return ok_; }
+  const std::string& message() const { return message_; }
+  const Datum& datum() const { return datum_; }
+  // The file's path as messages name it.
+  const std::string& path() const { return path_; }
+  const std::vector<ChainListing>& chains() const { return chains_; }
+  // "7950 (M W X Y), 8000 (M W X Y Z)": the chains for a message.
+  std::string ChainsText() const;
+
+  // The chain of `gri` with the secondaries of `letters` as pairs 1 and 2; with a letter of
+  // ' ' the chain's first two secondaries in file order. nullptr with `message` set when the
+  // file has no such chain or secondary.
+  const PreparedChain* Find(std::int32_t gri, std::array<char, kPairCount> letters,
+                            std::string& message);
+
+ private:
+  struct Connection;
+  std::unique_ptr<Connection> connection_;
+  Datum datum_;
+  std::string path_;
+  bool ok_ = false;
+  std::string message_;
+  std::vector<ChainListing> chains_;
+  std::map<std::tuple<std::int32_t, char, char>, std::unique_ptr<PreparedChain>> prepared_;
+};
+
+}  // namespace dialgp::batch

@@ -1,0 +1,535 @@
+// Row by row: each CSV record parsed into its readings or position, converted on the chain it
+// names, and written out with the command's added columns.
+#include "batch/convert_rows.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "batch/csv_writer.h"
+#include "batch/number_text.h"
+#include "batch/position_text.h"
+#include "batch/progress_line.h"
+#include "batch/waypoint_writer.h"
+
+namespace dialgp::batch {
+namespace {
+
+// Output rows are gathered in a buffer and written in blocks of about this size.
+constexpr std::size_t kOutputBlock = 1u << 16;
+// The progress line is offered the count every so many rows.
+constexpr std::int64_t kProgressEvery = 512;
+
+std::string Lower(std::string_view text) {
+  std::string lower;
+  lower.reserve(text.size());
+  for (char c : text) {
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  while (!lower.empty() && lower.back() == ' ') lower.pop_back();
+  while (!lower.empty() && lower.front() == ' ') lower.erase(lower.begin());
+  return lower;
+}
+
+// Where the columns the commands read stand in a record; -1 for a column the input has not.
+struct ColumnIndex {
+  int td1 = -1, td2 = -1, lat = -1, lon = -1, gri = -1, pair1 = -1, pair2 = -1;
+  int nearLat = -1, nearLon = -1, asf1 = -1, asf2 = -1, name = -1, comment = -1;
+};
+
+ColumnIndex IndexColumns(const std::vector<std::string>& names) {
+  ColumnIndex index;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string name = Lower(names[i]);
+    const int at = static_cast<int>(i);
+    int* slot = name == "td1"                                  ? &index.td1
+                : name == "td2"                                ? &index.td2
+                : name == "lat"                                ? &index.lat
+                : name == "lon"                                ? &index.lon
+                : name == "gri"                                ? &index.gri
+                : name == "pair1"                              ? &index.pair1
+                : name == "pair2"                              ? &index.pair2
+                : name == "near_lat"                           ? &index.nearLat
+                : name == "near_lon"                           ? &index.nearLon
+                : name == "asf1"                               ? &index.asf1
+                : name == "asf2"                               ? &index.asf2
+                : name == "name"                               ? &index.name
+                : (name == "comment" || name == "description") ? &index.comment
+                                                               : nullptr;
+    if (slot != nullptr && *slot < 0) *slot = at;
+  }
+  return index;
+}
+
+std::string_view Cell(const CsvRecord& record, int column) {
+  if (column < 0 || static_cast<std::size_t>(column) >= record.fields.size()) return {};
+  return record.fields[static_cast<std::size_t>(column)];
+}
+
+bool IsEmpty(std::string_view text) {
+  return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// The added columns of each command, after the input's own.
+std::vector<std::string_view> AddedColumns(Command command) {
+  switch (command) {
+    case Command::Fix:
+      return {"lat", "lon", "lat_dm", "lon_dm", "status", "passes", "message"};
+    case Command::Readings:
+      return {"td1", "td2", "status", "message"};
+    case Command::Calibrate:
+      return {"asf1", "asf2", "status", "message"};
+    case Command::Chains:
+      break;
+  }
+  return {};
+}
+
+// One row's outcome, as the output shows it.
+struct RowResult {
+  enum class Status { Converted, NoFix, Error };
+  Status status = Status::Error;
+  std::string message;
+  double latitude = 0.0;  // fix: the fix; others: the input position
+  double longitude = 0.0;
+  PairValues values{};  // readings or offsets
+  std::int32_t passes = 0;
+  std::string chainText;  // "8000 W/X"
+};
+
+class RowConverter {
+ public:
+  RowConverter(const BatchOptions& options, ChainCatalog& catalog, const ColumnIndex& columns)
+      : options_(options), catalog_(catalog), columns_(columns) {}
+
+  void Convert(const CsvRecord& record, RowResult& result) {
+    result = RowResult{};
+    const PreparedChain* chain = ChainOf(record, result.message);
+    if (chain == nullptr) return;
+    result.chainText =
+        std::to_string(chain->gri) + " " + chain->letters[0] + "/" + chain->letters[1];
+    PairValues offsets = options_.asf;
+    if (!Offset(record, columns_.asf1, "asf1", offsets[0], result.message) ||
+        !Offset(record, columns_.asf2, "asf2", offsets[1], result.message)) {
+      return;
+    }
+    switch (options_.command) {
+      case Command::Fix:
+        ConvertFix(record, *chain, offsets, result);
+        return;
+      case Command::Readings:
+        if (!Position(record, result)) return;
+        result.values =
+            ConvertPositionToReadings(*chain, result.latitude, result.longitude, offsets);
+        result.status = RowResult::Status::Converted;
+        return;
+      case Command::Calibrate: {
+        PairValues observed{};
+        if (!Position(record, result) ||
+            !Reading(record, columns_.td1, "td1", observed[0], result) ||
+            !Reading(record, columns_.td2, "td2", observed[1], result)) {
+          return;
+        }
+        result.values = OffsetsAt(*chain, result.latitude, result.longitude, observed);
+        result.status = RowResult::Status::Converted;
+        return;
+      }
+      case Command::Chains:
+        return;
+    }
+  }
+
+ private:
+  const PreparedChain* ChainOf(const CsvRecord& record, std::string& message) {
+    std::optional<std::int32_t> gri = options_.chain;
+    const std::string_view griCell = Cell(record, columns_.gri);
+    if (!IsEmpty(griCell)) {
+      const std::optional<double> number = ParseNumber(griCell);
+      if (!number || *number != static_cast<double>(static_cast<std::int32_t>(*number)) ||
+          *number <= 0.0 || *number > 9999.0) {
+        message = "gri is not a GRI of up to four digits: '" + std::string(griCell) + "'";
+        return nullptr;
+      }
+      gri = static_cast<std::int32_t>(*number);
+    }
+    if (!gri) {
+      message = "needs a chain: --chain GRI or a gri column";
+      return nullptr;
+    }
+    std::array<char, kPairCount> letters = options_.pairs;
+    for (std::size_t pair = 0; pair < kPairCount; ++pair) {
+      const std::string_view cell = Cell(record, pair == 0 ? columns_.pair1 : columns_.pair2);
+      if (IsEmpty(cell)) continue;
+      std::string_view letter = cell;
+      while (!letter.empty() && letter.front() == ' ') letter.remove_prefix(1);
+      while (!letter.empty() && letter.back() == ' ') letter.remove_suffix(1);
+      if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z') {
+        message = std::string(pair == 0 ? "pair1" : "pair2") +
+                  " is not a station letter such as W: '" + std::string(cell) + "'";
+        return nullptr;
+      }
+      letters[pair] = letter[0];
+    }
+    if ((letters[0] == ' ') != (letters[1] == ' ')) {
+      message = "names the secondary of one pair only: give pair1 and pair2, or --pairs";
+      return nullptr;
+    }
+    if (last_ != nullptr && lastGri_ == *gri && lastLetters_ == letters) return last_;
+    const PreparedChain* chain = catalog_.Find(*gri, letters, message);
+    if (chain != nullptr) {
+      last_ = chain;
+      lastGri_ = *gri;
+      lastLetters_ = letters;
+    }
+    return chain;
+  }
+
+  static bool Offset(const CsvRecord& record, int column, const char* name, double& offset,
+                     std::string& message) {
+    const std::string_view cell = Cell(record, column);
+    if (IsEmpty(cell)) return true;
+    const std::optional<double> number = ParseNumber(cell);
+    if (!number) {
+      message = std::string(name) + " is not a number of microseconds: '" + std::string(cell) + "'";
+      return false;
+    }
+    offset = *number;
+    return true;
+  }
+
+  static bool Reading(const CsvRecord& record, int column, const char* name, double& reading,
+                      RowResult& result) {
+    const std::string_view cell = Cell(record, column);
+    if (IsEmpty(cell)) {
+      result.message = std::string(name) + " is empty";
+      return false;
+    }
+    const std::optional<double> number = ParseNumber(cell);
+    if (!number) {
+      result.message =
+          std::string(name) + " is not a reading in microseconds: '" + std::string(cell) + "'";
+      return false;
+    }
+    reading = *number;
+    return true;
+  }
+
+  bool Position(const CsvRecord& record, RowResult& result) {
+    const ParsedAngle lat = ParseAngle(Cell(record, columns_.lat), Axis::Latitude);
+    if (!lat.ok) {
+      result.message = "lat: " + lat.message;
+      return false;
+    }
+    const ParsedAngle lon = ParseAngle(Cell(record, columns_.lon), Axis::Longitude);
+    if (!lon.ok) {
+      result.message = "lon: " + lon.message;
+      return false;
+    }
+    result.latitude = lat.degrees;
+    result.longitude = lon.degrees;
+    return true;
+  }
+
+  void ConvertFix(const CsvRecord& record, const PreparedChain& chain, const PairValues& offsets,
+                  RowResult& result) {
+    PairValues observed{};
+    if (!Reading(record, columns_.td1, "td1", observed[0], result) ||
+        !Reading(record, columns_.td2, "td2", observed[1], result)) {
+      return;
+    }
+    std::optional<StartPosition> start = options_.near;
+    const std::string_view nearLat = Cell(record, columns_.nearLat);
+    const std::string_view nearLon = Cell(record, columns_.nearLon);
+    if (!IsEmpty(nearLat) || !IsEmpty(nearLon)) {
+      StartPosition row = start.value_or(StartPosition{});
+      if (!IsEmpty(nearLat)) {
+        const ParsedAngle lat = ParseAngle(nearLat, Axis::Latitude);
+        if (!lat.ok) {
+          result.message = "near_lat: " + lat.message;
+          return;
+        }
+        row.latitude = lat.degrees;
+      }
+      if (!IsEmpty(nearLon)) {
+        const ParsedAngle lon = ParseAngle(nearLon, Axis::Longitude);
+        if (!lon.ok) {
+          result.message = "near_lon: " + lon.message;
+          return;
+        }
+        row.longitude = lon.degrees;
+      }
+      if (!start && (IsEmpty(nearLat) || IsEmpty(nearLon))) {
+        result.message = "needs both near_lat and near_lon, or --near LAT,LON";
+        return;
+      }
+      start = row;
+    }
+    if (!start) {
+      result.message = "needs a start position: --near LAT,LON";
+      return;
+    }
+    result.values = observed;
+    const FixConversion fix =
+        ConvertReadingsToFix(chain, observed, offsets, start->latitude, start->longitude);
+    result.latitude = fix.latitude;
+    result.longitude = fix.longitude;
+    result.passes = fix.passes;
+    if (fix.outcome == FixOutcome::Converged) {
+      result.status = RowResult::Status::Converted;
+    } else {
+      result.status = RowResult::Status::NoFix;
+      result.message = NoFixMessage(fix.outcome);
+    }
+  }
+
+  const BatchOptions& options_;
+  ChainCatalog& catalog_;
+  const ColumnIndex& columns_;
+  const PreparedChain* last_ = nullptr;
+  std::int32_t lastGri_ = 0;
+  std::array<char, kPairCount> lastLetters_{};
+};
+
+std::string_view StatusText(Command command, RowResult::Status status) {
+  switch (status) {
+    case RowResult::Status::Converted:
+      return command == Command::Fix ? "fix" : "ok";
+    case RowResult::Status::NoFix:
+      return "no-fix";
+    case RowResult::Status::Error:
+      break;
+  }
+  return "error";
+}
+
+// The output of the rows in the chosen format.
+class RowWriter {
+ public:
+  RowWriter(const BatchOptions& options, std::ostream& out, std::vector<std::string> names,
+            const ColumnIndex& columns)
+      : options_(options), out_(out), names_(std::move(names)), columns_(columns) {
+    if (options_.format == OutputFormat::Gpx) waypoints_ = MakeGpxWriter();
+    if (options_.format == OutputFormat::GeoJson) waypoints_ = MakeGeoJsonWriter();
+    const std::vector<std::string_view> added = AddedColumns(options_.command);
+    if (waypoints_) {
+      waypoints_->Begin(out_);
+      return;
+    }
+    std::vector<std::string_view> header(names_.begin(), names_.end());
+    header.insert(header.end(), added.begin(), added.end());
+    AppendCsvRecord(buffer_, header);
+  }
+
+  // False when the row has no place in a waypoint format (no position to show).
+  bool Write(const CsvRecord& record, const RowResult& result) {
+    if (waypoints_) return WriteWaypoint(record, result);
+    fields_.clear();
+    for (const std::string& field : record.fields) fields_.emplace_back(field);
+    // A short row is padded so that the added columns stand under their names.
+    while (fields_.size() < names_.size()) fields_.emplace_back();
+    AddedValues(result);
+    for (const std::string& value : values_) fields_.emplace_back(value);
+    AppendCsvRecord(buffer_, fields_);
+    if (buffer_.size() >= kOutputBlock) Flush();
+    return true;
+  }
+
+  void Finish() {
+    if (waypoints_) waypoints_->End(out_);
+    Flush();
+  }
+
+ private:
+  void Flush() {
+    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.clear();
+  }
+
+  void AddedValues(const RowResult& result) {
+    values_.assign(AddedColumns(options_.command).size(), std::string());
+    const bool converted = result.status == RowResult::Status::Converted;
+    const std::string status(StatusText(options_.command, result.status));
+    switch (options_.command) {
+      case Command::Fix:
+        if (converted) {
+          AppendFixed(values_[0], result.latitude, 7);
+          AppendFixed(values_[1], result.longitude, 7);
+          values_[2] = FormatDegreesMinutes(result.latitude, Axis::Latitude);
+          values_[3] = FormatDegreesMinutes(result.longitude, Axis::Longitude);
+        }
+        values_[4] = status;
+        if (result.status != RowResult::Status::Error) values_[5] = std::to_string(result.passes);
+        values_[6] = result.message;
+        return;
+      case Command::Readings:
+      case Command::Calibrate:
+        if (converted) {
+          AppendFixed(values_[0], result.values[0], 2);
+          AppendFixed(values_[1], result.values[1], 2);
+        }
+        values_[2] = status;
+        values_[3] = result.message;
+        return;
+      case Command::Chains:
+        return;
+    }
+  }
+
+  bool WriteWaypoint(const CsvRecord& record, const RowResult& result) {
+    if (result.status != RowResult::Status::Converted) return false;
+    Waypoint point;
+    point.latitude = result.latitude;
+    point.longitude = result.longitude;
+    point.name = std::string(Cell(record, columns_.name));
+    if (point.name.empty()) point.name = "line " + std::to_string(record.line);
+    point.description = std::string(Cell(record, columns_.comment));
+    std::string values;
+    AppendFixed(values, result.values[0], 2);
+    values += ' ';
+    AppendFixed(values, result.values[1], 2);
+    const char* what = options_.command == Command::Calibrate ? " offsets " : " readings ";
+    point.comment = result.chainText + what + values;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      point.properties.emplace_back(names_[i], std::string(Cell(record, static_cast<int>(i))));
+    }
+    AddedValues(result);
+    const std::vector<std::string_view> added = AddedColumns(options_.command);
+    for (std::size_t i = 0; i < added.size(); ++i) {
+      point.properties.emplace_back(std::string(added[i]), values_[i]);
+    }
+    point.properties.emplace_back("chain", result.chainText);
+    waypoints_->Write(out_, point);
+    return true;
+  }
+
+  const BatchOptions& options_;
+  std::ostream& out_;
+  std::vector<std::string> names_;
+  const ColumnIndex& columns_;
+  std::unique_ptr<WaypointWriter> waypoints_;
+  std::string buffer_;
+  std::vector<std::string_view> fields_;
+  std::vector<std::string> values_;
+};
+
+std::vector<std::string_view> RequiredColumns(Command command) {
+  switch (command) {
+    case Command::Fix:
+      return {"td1", "td2"};
+    case Command::Readings:
+      return {"lat", "lon"};
+    case Command::Calibrate:
+      return {"lat", "lon", "td1", "td2"};
+    case Command::Chains:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+struct RowConversion::State {
+  const BatchOptions& options;
+  ChainCatalog& catalog;
+  std::istream& input;
+  std::string inputName;
+  CsvReader reader;
+  std::vector<std::string> names;
+  ColumnIndex columns;
+  bool firstIsData = false;
+  CsvRecord record;
+
+  State(const BatchOptions& o, ChainCatalog& c, std::istream& i, std::string name)
+      : options(o), catalog(c), input(i), inputName(std::move(name)), reader(i) {}
+};
+
+RowConversion::RowConversion(const BatchOptions& options, ChainCatalog& catalog,
+                             std::istream& input, std::string inputName)
+    : state_(std::make_unique<State>(options, catalog, input, std::move(inputName))) {}
+
+RowConversion::~RowConversion() = default;
+
+bool RowConversion::Start(std::string& message) {
+  State& s = *state_;
+  s.names = s.options.columns;
+  s.firstIsData = !s.names.empty();
+  if (!s.firstIsData) {
+    switch (s.reader.Read(s.record)) {
+      case CsvReader::Next::Record:
+        s.names = s.record.fields;
+        break;
+      case CsvReader::Next::End:
+        message = s.inputName + ": empty input: no header row";
+        return false;
+      case CsvReader::Next::Malformed:
+        message = s.inputName + ":" + std::to_string(s.reader.line()) + ": " + s.reader.message();
+        return false;
+    }
+  }
+  s.columns = IndexColumns(s.names);
+  for (std::string_view required : RequiredColumns(s.options.command)) {
+    const bool present = std::any_of(s.names.begin(), s.names.end(), [&](const std::string& name) {
+      return Lower(name) == required;
+    });
+    if (!present) {
+      std::string header;
+      for (const std::string& name : s.names) header += (header.empty() ? "" : ",") + name;
+      message = s.inputName + ":1: no column " + std::string(required) + " (the columns are " +
+                header + "; name them with --columns for a file without a header)";
+      return false;
+    }
+  }
+  return true;
+}
+
+RowTotals RowConversion::Run(std::ostream& out, std::ostream& notes, ProgressLine* progress) {
+  State& s = *state_;
+  RowWriter writer(s.options, out, s.names, s.columns);
+  RowConverter converter(s.options, s.catalog, s.columns);
+  RowTotals totals;
+  RowResult result;
+  for (;;) {
+    if (!s.firstIsData) {
+      const CsvReader::Next next = s.reader.Read(s.record);
+      if (next == CsvReader::Next::End) break;
+      if (next == CsvReader::Next::Malformed) {
+        notes << "dialgp: " << s.inputName << ':' << s.reader.line() << ": " << s.reader.message()
+              << '\n';
+        totals.malformed = true;
+        break;
+      }
+    }
+    s.firstIsData = false;
+    ++totals.rows;
+    converter.Convert(s.record, result);
+    switch (result.status) {
+      case RowResult::Status::Converted:
+        ++totals.converted;
+        if (s.options.command == Command::Calibrate) {
+          totals.offsetSum[0] += result.values[0];
+          totals.offsetSum[1] += result.values[1];
+        }
+        break;
+      case RowResult::Status::NoFix:
+        ++totals.noFix;
+        break;
+      case RowResult::Status::Error:
+        ++totals.errors;
+        break;
+    }
+    if (result.status != RowResult::Status::Converted && !s.options.quiet) {
+      notes << "dialgp: " << s.inputName << ':' << s.record.line << ": " << result.message << '\n';
+    }
+    if (!writer.Write(s.record, result)) ++totals.leftOut;
+    if (progress != nullptr && totals.rows % kProgressEvery == 0) {
+      progress->Update(totals.rows, static_cast<std::int64_t>(s.input.tellg()));
+    }
+  }
+  writer.Finish();
+  return totals;
+}
+
+}  // namespace dialgp::batch

@@ -1,0 +1,55 @@
+// The conversion of a batch's rows: the input's header (or the names of --columns), then one
+// conversion per CSV record and one output row per record, in input order, in the chosen
+// format, with a note for every row that could not be converted.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "batch/batch_options.h"
+#include "batch/chain_catalog.h"
+#include "batch/csv_reader.h"
+#include "batch/row_conversion.h"
+
+namespace dialgp::batch {
+
+class ProgressLine;
+
+struct RowTotals {
+  std::int64_t rows = 0;
+  std::int64_t converted = 0;
+  std::int64_t noFix = 0;
+  std::int64_t errors = 0;
+  std::int64_t leftOut = 0;        // rows a waypoint format has no place for
+  PairValues offsetSum{0.0, 0.0};  // calibrate: the sum of the converted rows' offsets
+  bool malformed = false;          // the input stopped being CSV
+};
+
+class RowConversion {
+ public:
+  // `inputName` names the input in notes ("stdin" or the file's name).
+  RowConversion(const BatchOptions& options, ChainCatalog& catalog, std::istream& input,
+                std::string inputName);
+  ~RowConversion();
+  RowConversion(const RowConversion&) = delete;
+  RowConversion& operator=(const RowConversion&) = delete;
+
+  // Reads the header (unless --columns names the columns) and checks that the command's
+  // columns are there. False, with `message`, when the input cannot be used at all.
+  bool Start(std::string& message);
+
+  // Converts every row, writing the output to `out` and a "FILE:LINE: message" note for
+  // each row that could not be converted (or found no fix) to `notes`, unless quiet. The
+  // progress line, if any, is offered the count as the rows go.
+  RowTotals Run(std::ostream& out, std::ostream& notes, ProgressLine* progress);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace dialgp::batch

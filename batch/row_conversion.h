@@ -1,0 +1,43 @@
+// One row of a batch, converted on a prepared chain: readings to a fix, a position to its
+// readings, a known position with observed readings to the offsets. Positions are decimal
+// degrees, north and east positive, converted with the full-precision pi/180; readings and
+// offsets are microseconds. Offsets (ASF) are observed minus computed readings, per pair.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "batch/chain_catalog.h"
+#include "fix/solve_fix.h"
+
+namespace dialgp::batch {
+
+using PairValues = std::array<double, kPairCount>;
+
+struct FixConversion {
+  FixOutcome outcome = FixOutcome::PassLimit;
+  double latitude = 0.0;   // degrees, north positive; the fix, or where the solver stopped
+  double longitude = 0.0;  // degrees, east positive, in (-180, 180]
+  std::int32_t passes = 0;
+};
+
+// The position whose computed readings plus `offsets` equal `observed`, by the fix solver
+// from the start position.
+[[nodiscard]] FixConversion ConvertReadingsToFix(const PreparedChain& chain,
+                                                 const PairValues& observed,
+                                                 const PairValues& offsets, double startLatitude,
+                                                 double startLongitude);
+
+// The readings a receiver shows at the position: computed readings plus `offsets`.
+[[nodiscard]] PairValues ConvertPositionToReadings(const PreparedChain& chain, double latitude,
+                                                   double longitude, const PairValues& offsets);
+
+// The offsets at a known position: observed less computed readings.
+[[nodiscard]] PairValues OffsetsAt(const PreparedChain& chain, double latitude, double longitude,
+                                   const PairValues& observed);
+
+// Why a solution gave no fix, as a row's message.
+std::string NoFixMessage(FixOutcome outcome);
+
+}  // namespace dialgp::batch

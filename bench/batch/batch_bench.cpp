@@ -1,0 +1,319 @@
+// The batch commands' speed and memory. In-process, on the same rows: `fix` converting a
+// CSV list of readings with a start per row beside the fix solver alone from the same starts,
+// and `readings` beside the readings computation alone; the ratios of the two are the cost
+// of reading and writing the rows. Whole processes: `dialgp fix` over a list beside the
+// dialogue's command 2 on the same rows from a redirected answers file, with the peak
+// resident size of the batch run.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "batch/batch_options.h"
+#include "batch/chain_catalog.h"
+#include "batch/convert_rows.h"
+#include "batch/number_text.h"
+#include "batch/row_conversion.h"
+#include "chain/ellipsoid.h"
+
+namespace dialgp::bench {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const fs::path kShippedData = fs::path(DIALGP_SOURCE_DIR) / "data";
+
+// A row of the list: a position in chain 8000's coverage, its readings to 0.01 us as a
+// receiver shows them, and a start 10 to 30 km off, all in degrees north and east.
+struct Row {
+  double latitude, longitude;
+  batch::PairValues readings;
+  double startLatitude, startLongitude;
+};
+
+batch::ChainCatalog& Catalog() {
+  static batch::ChainCatalog catalog(kDatums[2], kShippedData.string());
+  return catalog;
+}
+
+const batch::PreparedChain& Chain8000() {
+  std::string message;
+  const batch::PreparedChain* chain = Catalog().Find(8000, {'W', 'X'}, message);
+  if (chain == nullptr) throw std::runtime_error(message);
+  return *chain;
+}
+
+std::vector<Row> MakeRows(std::size_t count) {
+  std::mt19937_64 random(20261223);
+  std::uniform_real_distribution<double> latitude(51.0, 58.0);
+  std::uniform_real_distribution<double> longitude(27.0, 40.0);
+  std::uniform_real_distribution<double> offset(-0.2, 0.2);
+  std::vector<Row> rows(count);
+  for (Row& row : rows) {
+    row.latitude = latitude(random);
+    row.longitude = longitude(random);
+    const batch::PairValues exact =
+        batch::ConvertPositionToReadings(Chain8000(), row.latitude, row.longitude, {0.0, 0.0});
+    row.readings = {std::round(exact[0] * 100.0) / 100.0, std::round(exact[1] * 100.0) / 100.0};
+    row.startLatitude = row.latitude + offset(random);
+    row.startLongitude = row.longitude + offset(random);
+  }
+  return rows;
+}
+
+const std::vector<Row>& Rows() {
+  static const std::vector<Row> rows = MakeRows(1000000);
+  return rows;
+}
+
+std::string FixList(const std::vector<Row>& rows, std::size_t count) {
+  std::string text = "td1,td2,near_lat,near_lon\n";
+  for (std::size_t i = 0; i < count; ++i) {
+    const Row& row = rows[i];
+    batch::AppendFixed(text, row.readings[0], 2);
+    text += ',';
+    batch::AppendFixed(text, row.readings[1], 2);
+    text += ',';
+    batch::AppendFixed(text, row.startLatitude, 4);
+    text += ',';
+    batch::AppendFixed(text, row.startLongitude, 4);
+    text += '\n';
+  }
+  return text;
+}
+
+std::string PositionList(const std::vector<Row>& rows) {
+  std::string text = "lat,lon\n";
+  for (const Row& row : rows) {
+    batch::AppendFixed(text, row.latitude, 6);
+    text += ',';
+    batch::AppendFixed(text, row.longitude, 6);
+    text += '\n';
+  }
+  return text;
+}
+
+// An output that counts what it is given and keeps none of it.
+class CountingBuffer final : public std::streambuf {
+ public:
+  std::streamsize bytes = 0;
+
+ protected:
+  int_type overflow(int_type c) override {
+    ++bytes;
+    return c;
+  }
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    bytes += n;
+    return n;
+  }
+};
+
+double solverSecondsPerRow = 0.0;
+double readingsSecondsPerRow = 0.0;
+
+void FixSolverAlone(benchmark::State& state) {
+  const std::vector<Row>& rows = Rows();
+  const batch::PreparedChain& chain = Chain8000();
+  std::size_t fixes = 0;
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    for (const Row& row : rows) {
+      const batch::FixConversion fix = batch::ConvertReadingsToFix(
+          chain, row.readings, {0.0, 0.0}, row.startLatitude, row.startLongitude);
+      fixes += fix.outcome == FixOutcome::Converged;
+      benchmark::DoNotOptimize(fix);
+    }
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  solverSecondsPerRow =
+      seconds / (static_cast<double>(state.iterations()) * static_cast<double>(rows.size()));
+  state.counters["rows_per_s"] = 1.0 / solverSecondsPerRow;
+  state.counters["fixes"] = static_cast<double>(fixes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(FixSolverAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Seconds per row of converting the list in-process with the command, its output counted and
+// dropped.
+double ConvertListInProcess(benchmark::State& state, batch::Command command,
+                            const std::string& list) {
+  batch::BatchOptions options;
+  options.command = command;
+  options.chain = 8000;
+  options.pairs = {'W', 'X'};
+  options.quiet = true;
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    std::istringstream input(list);
+    CountingBuffer sink;
+    std::ostream out(&sink);
+    std::ostringstream notes;
+    batch::RowConversion conversion(options, Catalog(), input, "bench");
+    std::string message;
+    if (!conversion.Start(message)) throw std::runtime_error(message);
+    benchmark::DoNotOptimize(conversion.Run(out, notes, nullptr));
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return seconds / (static_cast<double>(state.iterations()) * static_cast<double>(Rows().size()));
+}
+
+void FixCommandInProcess(benchmark::State& state) {
+  const double perRow =
+      ConvertListInProcess(state, batch::Command::Fix, FixList(Rows(), Rows().size()));
+  state.counters["rows_per_s"] = 1.0 / perRow;
+  if (solverSecondsPerRow > 0.0) state.counters["ratio_to_solver"] = perRow / solverSecondsPerRow;
+}
+BENCHMARK(FixCommandInProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void ReadingsComputationAlone(benchmark::State& state) {
+  const std::vector<Row>& rows = Rows();
+  const batch::PreparedChain& chain = Chain8000();
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    for (const Row& row : rows) {
+      benchmark::DoNotOptimize(
+          batch::ConvertPositionToReadings(chain, row.latitude, row.longitude, {0.0, 0.0}));
+    }
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  readingsSecondsPerRow =
+      seconds / (static_cast<double>(state.iterations()) * static_cast<double>(rows.size()));
+  state.counters["rows_per_s"] = 1.0 / readingsSecondsPerRow;
+}
+BENCHMARK(ReadingsComputationAlone)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void ReadingsCommandInProcess(benchmark::State& state) {
+  const double perRow = ConvertListInProcess(state, batch::Command::Readings, PositionList(Rows()));
+  state.counters["rows_per_s"] = 1.0 / perRow;
+  if (readingsSecondsPerRow > 0.0) {
+    state.counters["ratio_to_computation"] = perRow / readingsSecondsPerRow;
+  }
+}
+BENCHMARK(ReadingsCommandInProcess)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A folder of the benchmark's own with the transmitter files, removed at exit.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "dialgp_batch_bench_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
+    path_ = pattern;
+    for (const char* name : {"FWGS72.", "FNAD.", "FWGS84."}) {
+      fs::copy_file(kShippedData / name, path_ / name);
+    }
+  }
+  ~ScratchFolder() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+  fs::path Write(const std::string& name, const std::string& text) const {
+    std::ofstream(path_ / name, std::ios::binary) << text;
+    return path_ / name;
+  }
+
+ private:
+  fs::path path_;
+};
+
+const ScratchFolder& Folder() {
+  static const ScratchFolder folder;
+  return folder;
+}
+
+struct ProcessRun {
+  double seconds = 0.0;
+  double peakMebibytes = 0.0;
+};
+
+// Runs dialgp in the folder with the arguments, standard input from `input` and standard
+// output to /dev/null.
+ProcessRun Run(const std::vector<std::string>& arguments, const fs::path& input) {
+  const auto start = Clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    const int in = open(input.c_str(), O_RDONLY);
+    const int out = open("/dev/null", O_WRONLY);
+    if (in < 0 || out < 0 || chdir(Folder().path().c_str()) != 0) _exit(127);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    std::vector<char*> argv{const_cast<char*>(DIALGP_BINARY)};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(DIALGP_BINARY, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) throw std::runtime_error("dialgp failed");
+  return {std::chrono::duration<double>(Clock::now() - start).count(),
+          static_cast<double>(usage.ru_maxrss) / 1024.0};
+}
+
+// The same rows: `dialgp fix` over a CSV list, and the dialogue's command 2 on a redirected
+// answers file (each start as the dialogue takes it, whole degrees and minutes).
+void WholeFixCommandBesideTheDialogue(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  const std::vector<Row>& rows = Rows();
+  std::string answers = "3\n1\n8000W\n8000X\n";
+  std::string list = "td1,td2,near_lat,near_lon\n";
+  for (std::size_t i = 0; i < count; ++i) {
+    const Row& row = rows[i];
+    const auto whole = [](double degrees, int& d, int& m) {
+      const long minutes = std::lround(std::fabs(degrees) * 60.0);
+      d = static_cast<int>(minutes / 60);
+      m = static_cast<int>(minutes % 60);
+    };
+    int latD = 0, latM = 0, lonD = 0, lonM = 0;
+    whole(row.startLatitude, latD, latM);
+    whole(row.startLongitude, lonD, lonM);
+    char line[96];
+    std::snprintf(line, sizeof line, "2\n%02d%02dN %03d%02dE %8.2f %8.2f\n", latD, latM, lonD, lonM,
+                  row.readings[0], row.readings[1]);
+    answers += line;
+    std::snprintf(line, sizeof line, "%.2f,%.2f,%d %d N,%d %d E\n", row.readings[0],
+                  row.readings[1], latD, latM, lonD, lonM);
+    list += line;
+  }
+  answers += "4\n";
+  const fs::path answersFile = Folder().Write("answers", answers);
+  const fs::path listFile = Folder().Write("list.csv", list);
+  double batchSeconds = 1e9;
+  double dialogueSeconds = 1e9;
+  double peak = 0.0;
+  for (auto _ : state) {
+    const ProcessRun batch =
+        Run({"fix", "--chain", "8000", "--pairs", "W,X", "list.csv"}, listFile);
+    const ProcessRun dialogue = Run({}, answersFile);
+    batchSeconds = std::min(batchSeconds, batch.seconds);
+    dialogueSeconds = std::min(dialogueSeconds, dialogue.seconds);
+    peak = std::max(peak, batch.peakMebibytes);
+    state.SetIterationTime(batch.seconds);
+  }
+  state.counters["batch_rows_per_s"] = static_cast<double>(count) / batchSeconds;
+  state.counters["dialogue_rows_per_s"] = static_cast<double>(count) / dialogueSeconds;
+  state.counters["batch_to_dialogue"] = batchSeconds / dialogueSeconds;
+  state.counters["batch_peak_MiB"] = peak;
+}
+BENCHMARK(WholeFixCommandBesideTheDialogue)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace dialgp::bench

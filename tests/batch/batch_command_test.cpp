@@ -1,0 +1,422 @@
+// The batch commands through the built program: the two faces held against each other on the
+// shipped chains, the rows that cannot be converted, the usage errors and their statuses, and
+// an output file replaced only whole.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_binary.h"
+
+namespace dialgp::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kShippedData = fs::path(DIALGP_SOURCE_DIR) / "data";
+
+// A folder of the test's own, removed at the end.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "dialgp_batch_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
+    path_ = pattern;
+  }
+  ~ScratchFolder() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+  fs::path Write(const std::string& name, const std::string& text) const {
+    std::ofstream(path_ / name, std::ios::binary) << text;
+    return path_ / name;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+ private:
+  fs::path path_;
+};
+
+CommandRun Batch(const std::vector<std::string>& arguments, const std::string& input = "") {
+  return RunDialgpCommand(arguments, input, kShippedData);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The fields of a CSV line without quotes.
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t comma = line.find(',', from);
+    fields.push_back(line.substr(from, comma - from));
+    if (comma == std::string::npos) return fields;
+    from = comma + 1;
+  }
+}
+
+// One position typed as the dialogue's command 3 takes it and as text for the batch.
+struct TypedPosition {
+  int latitudeDegrees, latitudeMinutes, latitudeHundredths;  // hundredths of seconds
+  char latitudeLetter;
+  int longitudeDegrees, longitudeMinutes, longitudeHundredths;
+  char longitudeLetter;
+
+  std::string DialogueAnswers() const {
+    char text[96];
+    std::snprintf(text, sizeof text, "%02d\n%02d\n%04d\n%c\n%03d\n%02d\n%04d\n%c\n",
+                  latitudeDegrees, latitudeMinutes, latitudeHundredths, latitudeLetter,
+                  longitudeDegrees, longitudeMinutes, longitudeHundredths, longitudeLetter);
+    return text;
+  }
+  std::string BatchText() const {
+    char text[96];
+    std::snprintf(text, sizeof text, "%d %d %d.%02d %c,%d %d %d.%02d %c", latitudeDegrees,
+                  latitudeMinutes, latitudeHundredths / 100, latitudeHundredths % 100,
+                  latitudeLetter, longitudeDegrees, longitudeMinutes, longitudeHundredths / 100,
+                  longitudeHundredths % 100, longitudeLetter);
+    return text;
+  }
+};
+
+// Degrees (north, east positive) of a fix as command 2 shows it: "55 29 59.97N      37 15   .07E".
+bool ParseDialogueFix(const std::string& line, double& latitude, double& longitude) {
+  static const std::regex kFix(
+      R"(\s*(\d+)\s+(\d+)\s+(\d*\.\d+)([NS])\s+(\d+)\s+(\d+)\s+(\d*\.\d+)([EW])\s*)");
+  std::smatch m;
+  const std::string tail = line.size() > 23 ? line.substr(23) : "";
+  if (!std::regex_match(tail, m, kFix)) return false;
+  latitude = std::stod(m[1]) + std::stod(m[2]) / 60.0 + std::stod(m[3]) / 3600.0;
+  if (m[4] == "S") latitude = -latitude;
+  longitude = std::stod(m[5]) + std::stod(m[6]) / 60.0 + std::stod(m[7]) / 3600.0;
+  if (m[8] == "W") longitude = -longitude;
+  return true;
+}
+
+// The result lines of a redirected dialogue: each is the line after the answer echoed below
+// the last question of its command (the question's text starts with `question`).
+std::vector<std::string> ResultLines(const std::string& output, const std::string& question) {
+  std::vector<std::string> results;
+  const std::vector<std::string> lines = Lines(output);
+  for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
+    if (lines[i].find(question) != std::string::npos) results.push_back(lines[i + 2]);
+  }
+  return results;
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+// The two faces on the shipped chains of WGS-84: command 3's readings and `dialgp readings`
+// agree to the printed 0.01 us, and command 2's fix and `dialgp fix` from the same start and
+// readings agree to the printed 0.01 s, allowing for the dialogue's single-precision angle
+// constants (a few thousandths of a second).
+TEST(BatchCommand, TheTwoFacesAgreeOnTheShippedChains) {
+  struct Chain {
+    const char* gri;
+    const char* identifiers;  // the dialogue's answers
+    const char* pairs;
+    double latitude, longitude;  // centre of the positions tried, degrees north and east
+  };
+  const Chain chains[] = {
+      {"8000", "8000W\n8000X\n", "W,X", 55.0, 33.0},
+      {"7950", "7950W\n7950X\n", "W,X", 49.0, 143.0},
+  };
+  std::mt19937 random(20261223);
+  std::uniform_real_distribution<double> spread(-3.0, 3.0);
+  for (const Chain& chain : chains) {
+    SCOPED_TRACE(chain.gri);
+    std::vector<TypedPosition> positions;
+    std::vector<std::pair<int, int>> starts;  // whole degrees and minutes, north and east
+    for (int i = 0; i < 60; ++i) {
+      const double lat = chain.latitude + spread(random);
+      const double lon = chain.longitude + spread(random);
+      const auto split = [](double value, int& degrees, int& minutes, int& hundredths) {
+        const long total = std::lround(std::fabs(value) * 360000.0);
+        degrees = static_cast<int>(total / 360000);
+        minutes = static_cast<int>(total / 6000 % 60);
+        hundredths = static_cast<int>(total % 6000);
+      };
+      TypedPosition p{};
+      split(lat, p.latitudeDegrees, p.latitudeMinutes, p.latitudeHundredths);
+      split(lon, p.longitudeDegrees, p.longitudeMinutes, p.longitudeHundredths);
+      p.latitudeLetter = 'N';
+      p.longitudeLetter = 'E';
+      positions.push_back(p);
+      starts.push_back({p.latitudeDegrees * 60 + p.latitudeMinutes - 17,
+                        p.longitudeDegrees * 60 + p.longitudeMinutes + 23});
+    }
+
+    std::string answers = std::string("3\n1\n") + chain.identifiers;
+    for (const TypedPosition& p : positions) answers += "3\n" + p.DialogueAnswers();
+    answers += "4\n";
+    const BinaryRun positionsRun = RunDialgp(answers, kShippedData);
+    const std::vector<std::string> shown = ResultLines(positionsRun.output, "ENTER E=EAST");
+    ASSERT_EQ(shown.size(), positions.size());
+
+    std::string positionsCsv = "lat,lon\n";
+    for (const TypedPosition& p : positions) positionsCsv += p.BatchText() + "\n";
+    const CommandRun readings =
+        Batch({"readings", "--chain", chain.gri, "--pairs", chain.pairs, "-"}, positionsCsv);
+    ASSERT_EQ(readings.exitStatus, 0) << readings.errors;
+    const std::vector<std::string> rows = Lines(readings.output);
+    ASSERT_EQ(rows.size(), positions.size() + 1);
+    EXPECT_EQ(rows[0], "lat,lon,td1,td2,status,message");
+
+    std::string fixAnswers = std::string("3\n1\n") + chain.identifiers;
+    std::string fixCsv = "td1,td2,near_lat,near_lon\n";
+    std::vector<std::array<double, 2>> typed;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+      std::istringstream line(shown[i]);
+      std::vector<std::string> words;
+      for (std::string word; line >> word;) words.push_back(word);
+      ASSERT_GE(words.size(), 2u) << shown[i];
+      const std::string td1 = words[words.size() - 2];
+      const std::string td2 = words[words.size() - 1];
+      const std::vector<std::string> fields = Fields(rows[i + 1]);
+      ASSERT_EQ(fields.size(), 6u) << rows[i + 1];
+      EXPECT_NEAR(std::stod(fields[2]), std::stod(td1), 0.0101) << shown[i];
+      EXPECT_NEAR(std::stod(fields[3]), std::stod(td2), 0.0101) << shown[i];
+
+      const auto [startLat, startLon] = starts[i];
+      char line2[64];
+      std::snprintf(line2, sizeof line2, "%02d%02dN %03d%02dE %8s %8s\n", startLat / 60,
+                    startLat % 60, startLon / 60, startLon % 60, td1.c_str(), td2.c_str());
+      fixAnswers += std::string("2\n") + line2;
+      fixCsv += td1 + "," + td2 + "," + std::to_string(startLat / 60) + " " +
+                std::to_string(startLat % 60) + " N," + std::to_string(startLon / 60) + " " +
+                std::to_string(startLon % 60) + " E\n";
+    }
+    fixAnswers += "4\n";
+    const BinaryRun fixRun = RunDialgp(fixAnswers, kShippedData);
+    const std::vector<std::string> fixesShown =
+        ResultLines(fixRun.output, "DDMMA DDDMMA XXXXX.XX XXXXX.XX");
+    ASSERT_EQ(fixesShown.size(), positions.size());
+    const CommandRun fixes =
+        Batch({"fix", "--chain", chain.gri, "--pairs", chain.pairs, "-"}, fixCsv);
+    const std::vector<std::string> fixRows = Lines(fixes.output);
+    ASSERT_EQ(fixRows.size(), positions.size() + 1);
+    int compared = 0;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+      const std::string dialogue = Trimmed(fixesShown[i]);
+      const std::vector<std::string> fields = Fields(fixRows[i + 1]);
+      ASSERT_GE(fields.size(), 11u) << fixRows[i + 1];
+      double latitude = 0.0;
+      double longitude = 0.0;
+      if (!ParseDialogueFix(dialogue, latitude, longitude)) {
+        EXPECT_NE(dialogue.find("NO FIX"), std::string::npos) << dialogue;
+        EXPECT_EQ(fields[8], "no-fix") << fixRows[i + 1];
+        continue;
+      }
+      ++compared;
+      EXPECT_EQ(fields[8], "fix") << fixRows[i + 1];
+      // The dialogue's printed 0.01 s, its single-precision 180/pi (1.2e-8 too large) and the
+      // batch's seventh decimal of a degree.
+      const auto allowance = [](double degrees) {
+        return 0.0051 / 3600.0 + std::fabs(degrees) * 1.2e-8 + 0.6e-7;
+      };
+      EXPECT_NEAR(std::stod(fields[4]), latitude, allowance(latitude)) << dialogue;
+      EXPECT_NEAR(std::stod(fields[5]), longitude, allowance(longitude)) << dialogue;
+    }
+    EXPECT_GE(compared, 50);
+  }
+}
+
+// Rows that cannot be converted: each keeps its place with status error and a message, the
+// message also goes to standard error with the line, the other rows go on, and the status is
+// 1. A row without a fix is no error.
+TEST(BatchCommand, BadRowsKeepTheirPlaceWithAMessage) {
+  const std::string input =
+      "td1,td2,near_lat,near_lon,name\n"
+      "14627.58,28826.24,55 20 N,37 E,good\n"
+      "abc,28826.24,55,37,not a number\n"
+      ",28826.24,55,37,empty reading\n"
+      "14627.58,28826.24,,,no start\n"
+      "14627.58,28826.24,95,37,start beyond the pole\n"
+      "14627.58,28826.24,10 26 N,148 52 W,start far away\n"
+      "\"14627.58\",\"28826.24\",\"55\",\"37\",\"quoted, with a comma\"\n";
+  const CommandRun run = Batch({"fix", "--chain", "8000", "--pairs", "W,X", "-"}, input);
+  EXPECT_EQ(run.exitStatus, 1) << run.errors;
+  const std::vector<std::string> rows = Lines(run.output);
+  ASSERT_EQ(rows.size(), 8u) << run.output;
+  EXPECT_EQ(rows[0], "td1,td2,near_lat,near_lon,name,lat,lon,lat_dm,lon_dm,status,passes,message");
+  struct Expected {
+    std::size_t row;
+    std::string status;
+    std::string message;  // part of the message
+  };
+  const Expected expected[] = {
+      {1, "fix", ""},
+      {2, "error", "td1 is not a reading in microseconds: 'abc'"},
+      {3, "error", "td1 is empty"},
+      {4, "error", "needs a start position: --near LAT,LON"},
+      {5, "error", "near_lat: "},
+      {6, "no-fix", "no fix: "},
+      {7, "fix", ""},
+  };
+  for (const Expected& row : expected) {
+    SCOPED_TRACE(rows[row.row]);
+    EXPECT_NE(rows[row.row].find("," + row.status + ","), std::string::npos);
+    EXPECT_NE(rows[row.row].find(row.message), std::string::npos);
+    if (!row.message.empty()) {
+      EXPECT_NE(
+          run.errors.find("dialgp: stdin:" + std::to_string(row.row + 1) + ": " + row.message),
+          std::string::npos)
+          << run.errors;
+    }
+  }
+  EXPECT_NE(rows[1].find(",55.4999"), std::string::npos);
+  EXPECT_NE(rows[7].find("\"quoted, with a comma\""), std::string::npos);
+}
+
+// Errors that stop a run before any row: a usage error, an unknown chain (the message lists
+// the file's chains), a missing column, a missing transmitter file. Each has status 2 and a
+// message on standard error, and writes nothing to standard output.
+TEST(BatchCommand, UnusableInputStopsWithStatusTwo) {
+  const ScratchFolder empty;
+  struct Case {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"unknown option", {"fix", "--frobnicate"}, "", "dialgp: "},
+      {"no command", {"--datum", "wgs72"}, "", "dialgp: "},
+      {"bad --pairs", {"fix", "--chain", "8000", "--pairs", "WX"}, "td1,td2\n", "--pairs"},
+      {"bad --near", {"fix", "--chain", "8000", "--near", "95,37"}, "td1,td2\n", "--near"},
+      {"unknown chain", {"fix", "--chain", "9960"}, "td1,td2\n", "7950 (W X), 8000 (W X Y Z)"},
+      {"letter not in the chain",
+       {"fix", "--chain", "7950", "--pairs", "W,Z"},
+       "td1,td2\n",
+       "no secondaries W and Z"},
+      {"missing column", {"fix", "--chain", "8000"}, "a,b\n1,2\n", "stdin:1: no column td1"},
+      {"empty input", {"readings", "--chain", "8000"}, "", "empty input"},
+      {"no transmitter file",
+       {"fix", "--chain", "8000", "--stations", empty.path().string()},
+       "td1,td2\n",
+       "no such transmitter file"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const CommandRun run = Batch(row.arguments, row.input);
+    EXPECT_EQ(run.exitStatus, 2) << run.errors;
+    EXPECT_EQ(run.output, "");
+    EXPECT_NE(run.errors.find(row.message), std::string::npos) << run.errors;
+  }
+}
+
+TEST(BatchCommand, HelpAndVersionGoToStandardOutput) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--help"}, {"fix", "--help"}, {"--version"}}) {
+    const CommandRun run = Batch(arguments);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_NE(run.output.find("dialgp"), std::string::npos);
+    EXPECT_EQ(run.errors, "");
+  }
+  EXPECT_NE(Batch({"fix", "--help"}).output.find("Examples:"), std::string::npos);
+}
+
+// An unclosed quote ends the run with status 1 after the rows before it were written; an
+// output file is replaced only at the end of a run, and a run that cannot start leaves it as
+// it was.
+TEST(BatchCommand, OutputFileIsReplacedOnlyWhole) {
+  const ScratchFolder folder;
+  folder.Write("out.csv", "the old list\n");
+  const CommandRun refused = RunDialgpCommand(
+      {"readings", "--chain", "9999", "--stations", kShippedData.string(), "-o", "out.csv"},
+      "lat,lon\n55,37\n", folder.path());
+  EXPECT_EQ(refused.exitStatus, 2);
+  EXPECT_EQ(folder.Read("out.csv"), "the old list\n");
+
+  const CommandRun malformed = RunDialgpCommand(
+      {"readings", "--chain", "8000", "--stations", kShippedData.string(), "-o", "out.csv"},
+      "lat,lon\n55,37\n\"56,38\n", folder.path());
+  EXPECT_EQ(malformed.exitStatus, 1);
+  EXPECT_NE(malformed.errors.find("stdin:3: "), std::string::npos) << malformed.errors;
+  const std::vector<std::string> rows = Lines(folder.Read("out.csv"));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], "lat,lon,td1,td2,status,message");
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path())) ++files;
+  EXPECT_EQ(files, 1u) << "a temporary file was left behind";
+}
+
+// GPX and GeoJSON hold the fixes only; each row left out is named on standard error and
+// counted in a closing line.
+TEST(BatchCommand, WaypointFormatsLeaveOutRowsWithoutAFix) {
+  const std::string input =
+      "td1,td2,near_lat,near_lon,name,comment\n"
+      "14627.58,28826.24,55 20 N,37 E,Spot <1>,wreck & reef\n"
+      "14627.58,28826.24,10 26 N,148 52 W,far,\n";
+  const CommandRun gpx =
+      Batch({"fix", "--chain", "8000", "--pairs", "W,X", "--format", "gpx", "-"}, input);
+  EXPECT_EQ(gpx.exitStatus, 0) << gpx.errors;
+  EXPECT_NE(gpx.output.find("<wpt lat=\"55.49"), std::string::npos) << gpx.output;
+  EXPECT_NE(gpx.output.find("Spot &lt;1&gt;"), std::string::npos) << gpx.output;
+  EXPECT_NE(gpx.output.find("wreck &amp; reef"), std::string::npos) << gpx.output;
+  EXPECT_EQ(gpx.output.find("far"), std::string::npos);
+  EXPECT_NE(gpx.errors.find("stdin:3: no fix"), std::string::npos) << gpx.errors;
+  EXPECT_NE(gpx.errors.find("1 left out"), std::string::npos) << gpx.errors;
+
+  const CommandRun geojson =
+      Batch({"fix", "--chain", "8000", "--pairs", "W,X", "--format", "geojson", "-"}, input);
+  EXPECT_EQ(geojson.exitStatus, 0) << geojson.errors;
+  EXPECT_NE(geojson.output.find("\"FeatureCollection\""), std::string::npos);
+  EXPECT_NE(geojson.output.find("[37.2"), std::string::npos) << geojson.output;
+}
+
+// Offsets: readings with --asf add them; fix with the same --asf gives the position back;
+// calibrate finds them again and closes with their mean in the form of --asf.
+TEST(BatchCommand, OffsetsRoundTrip) {
+  const CommandRun plain =
+      Batch({"readings", "--chain", "8000", "--pairs", "W,X", "-"}, "lat,lon\n55.5,37.25\n");
+  const CommandRun offset =
+      Batch({"readings", "--chain", "8000", "--pairs", "W,X", "--asf", "1.5,-2.25", "-"},
+            "lat,lon\n55.5,37.25\n");
+  const std::vector<std::string> plainRow = Fields(Lines(plain.output).at(1));
+  const std::vector<std::string> offsetRow = Fields(Lines(offset.output).at(1));
+  EXPECT_NEAR(std::stod(offsetRow[2]) - std::stod(plainRow[2]), 1.5, 0.0101);
+  EXPECT_NEAR(std::stod(offsetRow[3]) - std::stod(plainRow[3]), -2.25, 0.0101);
+
+  const CommandRun fixed = Batch(
+      {"fix", "--chain", "8000", "--pairs", "W,X", "--asf", "1.5,-2.25", "--near", "55,37", "-"},
+      "td1,td2\n" + offsetRow[2] + "," + offsetRow[3] + "\n");
+  const std::vector<std::string> fixRow = Fields(Lines(fixed.output).at(1));
+  EXPECT_NEAR(std::stod(fixRow[2]), 55.5, 1e-4);
+  EXPECT_NEAR(std::stod(fixRow[3]), 37.25, 1e-4);
+
+  const CommandRun calibrated =
+      Batch({"calibrate", "--chain", "8000", "--pairs", "W,X", "-"},
+            "lat,lon,td1,td2\n55.5,37.25," + offsetRow[2] + "," + offsetRow[3] + "\n");
+  EXPECT_EQ(calibrated.exitStatus, 0) << calibrated.errors;
+  const std::vector<std::string> calibratedRow = Fields(Lines(calibrated.output).at(1));
+  EXPECT_NEAR(std::stod(calibratedRow[4]), 1.5, 0.0101);
+  EXPECT_NEAR(std::stod(calibratedRow[5]), -2.25, 0.0101);
+  EXPECT_NE(calibrated.errors.find("--asf="), std::string::npos) << calibrated.errors;
+}
+
+TEST(BatchCommand, ChainsListsTheFilesChains) {
+  const CommandRun run = Batch({"chains"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output, "7950 W X\n8000 W X Y Z\n");
+}
+
+}  // namespace
+}  // namespace dialgp::testing

@@ -1,0 +1,109 @@
+// Fuzzes the batch commands' rows in-process: any bytes as the CSV input of fix, readings or
+// calibrate on the shipped chain 8000, in any output format. No input may crash the run; a
+// CSV output must read back as CSV with one row per input record after the header, each at
+// least as wide as the header; GPX must parse as XML and GeoJSON as JSON.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+#include <sstream>
+#include <string>
+
+#include "batch/batch_options.h"
+#include "batch/chain_catalog.h"
+#include "batch/convert_rows.h"
+#include "batch/csv_reader.h"
+#include "chain/ellipsoid.h"
+
+namespace dialgp::fuzz {
+namespace {
+
+[[noreturn]] void Fault(const char* what) {
+  std::fputs(what, stderr);
+  std::fputc('\n', stderr);
+  std::abort();
+}
+
+batch::ChainCatalog& Catalog() {
+  static batch::ChainCatalog catalog(kDatums[2],
+                                     (std::filesystem::path(DIALGP_SOURCE_DIR) / "data").string());
+  if (!catalog.ok()) Fault("the shipped transmitter file cannot be read");
+  return catalog;
+}
+
+// Records of the CSV text after the first, the header; -1 when the text is malformed.
+std::int64_t RecordsAfterHeader(const std::string& text, std::size_t& headerWidth,
+                                std::size_t& narrowest) {
+  std::istringstream in(text);
+  batch::CsvReader reader(in);
+  batch::CsvRecord record;
+  std::int64_t records = -1;
+  narrowest = SIZE_MAX;
+  for (;;) {
+    switch (reader.Read(record)) {
+      case batch::CsvReader::Next::Record:
+        if (records < 0) {
+          headerWidth = record.fields.size();
+        } else {
+          narrowest = std::min(narrowest, record.fields.size());
+        }
+        ++records;
+        continue;
+      case batch::CsvReader::Next::End:
+        return records;
+      case batch::CsvReader::Next::Malformed:
+        return -2;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dialgp::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace dialgp;
+  if (size < 1) return 0;
+  batch::BatchOptions options;
+  options.command = static_cast<batch::Command>(data[0] % 3);
+  options.format = static_cast<batch::OutputFormat>((data[0] / 3) % 3);
+  options.chain = 8000;
+  options.pairs = {'W', 'X'};
+  options.near = batch::StartPosition{55.0, 37.0};
+  options.quiet = (data[0] & 0x80) != 0;
+  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  std::istringstream input(text);
+  batch::RowConversion conversion(options, fuzz::Catalog(), input, "fuzz");
+  std::string message;
+  if (!conversion.Start(message)) return 0;
+  std::ostringstream out;
+  std::ostringstream notes;
+  const batch::RowTotals totals = conversion.Run(out, notes, nullptr);
+
+  std::size_t inputWidth = 0;
+  std::size_t inputNarrowest = 0;
+  const std::int64_t inputRecords = fuzz::RecordsAfterHeader(text, inputWidth, inputNarrowest);
+  if (inputRecords >= 0 && totals.rows != inputRecords) fuzz::Fault("a row was lost or added");
+  switch (options.format) {
+    case batch::OutputFormat::Csv: {
+      std::size_t width = 0;
+      std::size_t narrowest = 0;
+      const std::int64_t rows = fuzz::RecordsAfterHeader(out.str(), width, narrowest);
+      if (rows < 0) fuzz::Fault("the CSV output does not read back");
+      if (rows != totals.rows) fuzz::Fault("not one output row per input row");
+      if (rows > 0 && narrowest < width) fuzz::Fault("an output row narrower than the header");
+      break;
+    }
+    case batch::OutputFormat::Gpx: {
+      pugi::xml_document document;
+      if (!document.load_string(out.str().c_str())) fuzz::Fault("the GPX output is not XML");
+      break;
+    }
+    case batch::OutputFormat::GeoJson:
+      if (!nlohmann::json::accept(out.str())) fuzz::Fault("the GeoJSON output is not JSON");
+      break;
+  }
+  return 0;
+}
