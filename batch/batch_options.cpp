@@ -162,6 +162,17 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   chains->footer(std::string(kChainsExamples));
 
   ParsedCommandLine parsed;
+  if (argc > 1 && argv[1][0] != '-') {
+    const std::string_view command = argv[1];
+    if (command != "fix" && command != "readings" && command != "calibrate" &&
+        command != "chains") {
+      std::cerr << "dialgp: unknown command '" << command
+                << "' (the commands are fix, readings, calibrate and chains)\n"
+                   "Try 'dialgp --help' for more information.\n";
+      parsed.exitStatus = 2;
+      return parsed;
+    }
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -61,6 +61,11 @@ std::string StationsFolder(const BatchOptions& options, const Datum& datum) {
   return ".";
 }
 
+// "1 row", "2 rows".
+std::string Count(std::int64_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
 void Note(const BatchOptions& options, const std::string& text) {
   if (!options.quiet) std::cerr << "dialgp: " << text << '\n';
 }
@@ -113,16 +118,16 @@ int RunRows(const BatchOptions& options, ChainCatalog& catalog) {
   if (!output.Commit()) return Fail(output.message());
 
   const std::int64_t failed = totals.noFix + totals.errors;
+  const std::string failures = Count(totals.noFix, "without a fix", "without a fix") + ", " +
+                               Count(totals.errors, "that could not be converted",
+                                     "that could not be converted");
   if (options.format != OutputFormat::Csv && totals.leftOut > 0) {
-    Note(options, std::to_string(totals.rows) +
-                      " rows: " + std::to_string(totals.rows - totals.leftOut) + " written, " +
-                      std::to_string(totals.leftOut) + " left out (" +
-                      std::to_string(totals.noFix) + " without a fix, " +
-                      std::to_string(totals.errors) + " that could not be converted)");
+    Note(options, Count(totals.rows, "row", "rows") + ": " +
+                      std::to_string(totals.rows - totals.leftOut) + " written, " +
+                      std::to_string(totals.leftOut) + " left out (" + failures + ")");
   } else if (failed > 0) {
-    Note(options, std::to_string(totals.rows) + " rows: " + std::to_string(totals.converted) +
-                      " converted, " + std::to_string(totals.noFix) + " without a fix, " +
-                      std::to_string(totals.errors) + " that could not be converted");
+    Note(options, Count(totals.rows, "row", "rows") + ": " + std::to_string(totals.converted) +
+                      " converted, " + failures);
   }
   if (options.command == Command::Calibrate && totals.converted > 0) {
     const double rows = static_cast<double>(totals.converted);
@@ -130,7 +135,8 @@ int RunRows(const BatchOptions& options, ChainCatalog& catalog) {
     AppendFixed(mean, totals.offsetSum[0] / rows, 2);
     mean += ',';
     AppendFixed(mean, totals.offsetSum[1] / rows, 2);
-    std::cerr << "dialgp: mean offsets of " << totals.converted << " rows: --asf=" << mean << '\n';
+    std::cerr << "dialgp: mean offsets of " << Count(totals.converted, "row", "rows")
+              << ": --asf=" << mean << '\n';
   }
   return totals.errors > 0 || totals.malformed ? 1 : 0;
 }

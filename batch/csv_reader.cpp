@@ -137,7 +137,10 @@ struct CsvReader::State {
     fieldCount = 0;
     recordReady = false;
     while (!recordReady) {
-      if (begin == end && !Refill()) {
+      if (begin == end) {
+        if (Refill()) {
+          continue;  // a block may hold nothing to feed: a byte order mark alone
+        }
         finished = true;
         if (input.bad()) {
           return Fail("read error");

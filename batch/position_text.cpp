@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <ranges>
 #include <system_error>
 
 #include "chain/hemisphere.h"
@@ -366,8 +365,10 @@ std::string FormatDegreesMinutes(double degrees, Axis axis) {
   text += '.';
   char decimals[4];
   std::int64_t rest = units % kUnitsPerMinute;
-  for (char& digit : std::views::reverse(decimals)) {
-    digit = static_cast<char>('0' + rest % 10);
+  // Written from the last decimal back (a reversed view would not build with clang 14 on
+  // this standard library).
+  for (std::size_t i = sizeof decimals; i-- > 0;) {
+    decimals[i] = static_cast<char>('0' + rest % 10);
     rest /= 10;
   }
   text.append(decimals, sizeof decimals);
