@@ -9,6 +9,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "recordio/decimal_rounding.h"
+
 namespace dialgp {
 namespace {
 
@@ -28,13 +30,6 @@ bool NextNumericColumn(InputRecord& record, char& c) {
 
 // Saturates so that an absurd exponent stays an absurd, but defined, number.
 constexpr int kExponentSaturation = 99999;
-
-// The powers of ten that a double holds exactly.
-constexpr std::array<double, 23> kExactPowersOfTen = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
-};
-static_assert(kExactPowersOfTen.size() == 23);
 
 // A mantissa of at most this many significant digits lies below 10^15 < 2^53, so a double
 // holds it exactly.
