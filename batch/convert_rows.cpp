@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -148,8 +149,8 @@ class RowConverter {
     const std::string_view griCell = Cell(record, columns_.gri);
     if (!IsEmpty(griCell)) {
       const std::optional<double> number = ParseNumber(griCell);
-      if (!number || *number != static_cast<double>(static_cast<std::int32_t>(*number)) ||
-          *number <= 0.0 || *number > 9999.0) {
+      // The range first: only then is the cast to an integer defined.
+      if (!number || !(*number > 0.0 && *number <= 9999.0) || *number != std::floor(*number)) {
         message = "gri is not a GRI of up to four digits: '" + std::string(griCell) + "'";
         return nullptr;
       }

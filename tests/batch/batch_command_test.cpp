@@ -418,5 +418,34 @@ TEST(BatchCommand, ChainsListsTheFilesChains) {
   EXPECT_EQ(run.output, "7950 W X\n8000 W X Y Z\n");
 }
 
+// The cells of a row override the options: gri, pair1 and pair2 choose the chain and its
+// pairs, asf1 and asf2 the offsets; an empty cell leaves the option's value (so pair1 alone
+// changes pair 1 only), and a cell that is no GRI or letter makes the row an error (a huge
+// GRI among them, found by the fuzzer).
+TEST(BatchCommand, RowCellsOverrideTheOptions) {
+  const std::string input =
+      "lat,lon,gri,pair1,pair2,asf1,asf2\n"
+      "55.5,37.25,,,,,\n"
+      "55.5,37.25,8000,W,X,1,\n"
+      "55.5,37.25,8000,Y,Z,,\n"
+      "55.5,37.25,7888888888888885.5,,,,\n"
+      "55.5,37.25,8000,w,X,,\n"
+      "55.5,37.25,8000,Z,,,\n";
+  const CommandRun run = Batch({"readings", "--chain", "8000", "--pairs", "W,X", "-"}, input);
+  EXPECT_EQ(run.exitStatus, 1);
+  const std::vector<std::string> rows = Lines(run.output);
+  ASSERT_EQ(rows.size(), 7u) << run.output;
+  const std::vector<std::string> plain = Fields(rows[1]);
+  const std::vector<std::string> offset = Fields(rows[2]);
+  EXPECT_NEAR(std::stod(offset[7]) - std::stod(plain[7]), 1.0, 0.0101);
+  EXPECT_EQ(offset[8], plain[8]);
+  EXPECT_NE(Fields(rows[3])[7], plain[7]) << "pairs Y and Z read other numbers";
+  EXPECT_NE(rows[4].find("error,gri is not a GRI of up to four digits"), std::string::npos);
+  EXPECT_NE(rows[5].find("error,pair1 is not a station letter"), std::string::npos);
+  EXPECT_NE(rows[6].find("error,chain 8000 has no secondaries Z and X in this order"),
+            std::string::npos)
+      << rows[6];
+}
+
 }  // namespace
 }  // namespace dialgp::testing
