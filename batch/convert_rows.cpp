@@ -440,7 +440,6 @@ struct RowConversion::State {
   CsvReader reader;
   std::vector<std::string> names;
   ColumnIndex columns;
-  bool firstIsData = false;
   CsvRecord record;
 
   State(const BatchOptions& o, ChainCatalog& c, std::istream& i, std::string name)
@@ -455,9 +454,9 @@ RowConversion::~RowConversion() = default;
 
 bool RowConversion::Start(std::string& message) {
   State& s = *state_;
+  // Without --columns the first record is the header; with it, every record is a row.
   s.names = s.options.columns;
-  s.firstIsData = !s.names.empty();
-  if (!s.firstIsData) {
+  if (s.names.empty()) {
     switch (s.reader.Read(s.record)) {
       case CsvReader::Next::Record:
         s.names = s.record.fields;
@@ -493,17 +492,14 @@ RowTotals RowConversion::Run(std::ostream& out, std::ostream& notes, ProgressLin
   RowTotals totals;
   RowResult result;
   for (;;) {
-    if (!s.firstIsData) {
-      const CsvReader::Next next = s.reader.Read(s.record);
-      if (next == CsvReader::Next::End) break;
-      if (next == CsvReader::Next::Malformed) {
-        notes << "dialgp: " << s.inputName << ':' << s.reader.line() << ": " << s.reader.message()
-              << '\n';
-        totals.malformed = true;
-        break;
-      }
+    const CsvReader::Next next = s.reader.Read(s.record);
+    if (next == CsvReader::Next::End) break;
+    if (next == CsvReader::Next::Malformed) {
+      notes << "dialgp: " << s.inputName << ':' << s.reader.line() << ": " << s.reader.message()
+            << '\n';
+      totals.malformed = true;
+      break;
     }
-    s.firstIsData = false;
     ++totals.rows;
     converter.Convert(s.record, result);
     switch (result.status) {

@@ -66,12 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace dialgp;
   if (size < 1) return 0;
   batch::BatchOptions options;
-  options.command = static_cast<batch::Command>(data[0] % 3);
-  options.format = static_cast<batch::OutputFormat>((data[0] / 3) % 3);
+  options.command = static_cast<batch::Command>((data[0] & 0x3f) % 3);
+  options.format = static_cast<batch::OutputFormat>(((data[0] & 0x3f) / 3) % 3);
   options.chain = 8000;
   options.pairs = {'W', 'X'};
   options.near = batch::StartPosition{55.0, 37.0};
   options.quiet = (data[0] & 0x80) != 0;
+  // A headerless list named by --columns: every record is a row.
+  const bool named = (data[0] & 0x40) != 0;
+  if (named) options.columns = {"td1", "td2", "lat", "lon", "near_lat", "near_lon", "gri", "name"};
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
   std::istringstream input(text);
@@ -84,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::size_t inputWidth = 0;
   std::size_t inputNarrowest = 0;
-  const std::int64_t inputRecords = fuzz::RecordsAfterHeader(text, inputWidth, inputNarrowest);
+  std::int64_t inputRecords = fuzz::RecordsAfterHeader(text, inputWidth, inputNarrowest);
+  if (named && inputRecords >= 0) ++inputRecords;  // the first record is a row too
   if (inputRecords >= 0 && totals.rows != inputRecords) fuzz::Fault("a row was lost or added");
   switch (options.format) {
     case batch::OutputFormat::Csv: {
