@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -75,14 +76,19 @@ bool IsEmpty(std::string_view text) {
 }
 
 // The added columns of each command, after the input's own.
-std::vector<std::string_view> AddedColumns(Command command) {
+constexpr std::string_view kFixColumns[] = {"lat",    "lon",    "lat_dm", "lon_dm",
+                                            "status", "passes", "message"};
+constexpr std::string_view kReadingsColumns[] = {"td1", "td2", "status", "message"};
+constexpr std::string_view kCalibrateColumns[] = {"asf1", "asf2", "status", "message"};
+
+std::span<const std::string_view> AddedColumns(Command command) {
   switch (command) {
     case Command::Fix:
-      return {"lat", "lon", "lat_dm", "lon_dm", "status", "passes", "message"};
+      return kFixColumns;
     case Command::Readings:
-      return {"td1", "td2", "status", "message"};
+      return kReadingsColumns;
     case Command::Calibrate:
-      return {"asf1", "asf2", "status", "message"};
+      return kCalibrateColumns;
     case Command::Chains:
       break;
   }
@@ -98,7 +104,7 @@ struct RowResult {
   double longitude = 0.0;
   PairValues values{};  // readings or offsets
   std::int32_t passes = 0;
-  std::string chainText;  // "8000 W/X"
+  const PreparedChain* chain = nullptr;  // the chain converted on
 };
 
 class RowConverter {
@@ -110,8 +116,7 @@ class RowConverter {
     result = RowResult{};
     const PreparedChain* chain = ChainOf(record, result.message);
     if (chain == nullptr) return;
-    result.chainText =
-        std::to_string(chain->gri) + " " + chain->letters[0] + "/" + chain->letters[1];
+    result.chain = chain;
     PairValues offsets = options_.asf;
     if (!Offset(record, columns_.asf1, "asf1", offsets[0], result.message) ||
         !Offset(record, columns_.asf2, "asf2", offsets[1], result.message)) {
@@ -314,7 +319,7 @@ class RowWriter {
       : options_(options), out_(out), names_(std::move(names)), columns_(columns) {
     if (options_.format == OutputFormat::Gpx) waypoints_ = MakeGpxWriter();
     if (options_.format == OutputFormat::GeoJson) waypoints_ = MakeGeoJsonWriter();
-    const std::vector<std::string_view> added = AddedColumns(options_.command);
+    const std::span<const std::string_view> added = AddedColumns(options_.command);
     if (waypoints_) {
       waypoints_->Begin(out_);
       return;
@@ -327,13 +332,24 @@ class RowWriter {
   // False when the row has no place in a waypoint format (no position to show).
   bool Write(const CsvRecord& record, const RowResult& result) {
     if (waypoints_) return WriteWaypoint(record, result);
-    fields_.clear();
-    for (const std::string& field : record.fields) fields_.emplace_back(field);
-    // A short row is padded so that the added columns stand under their names.
-    while (fields_.size() < names_.size()) fields_.emplace_back();
     AddedValues(result);
-    for (const std::string& value : values_) fields_.emplace_back(value);
-    AppendCsvRecord(buffer_, fields_);
+    if (!record.text.empty()) {
+      // A line without quotes is carried through as it stands, its blanks included.
+      buffer_ += record.text;
+      // A short row is padded so that the added columns stand under their names.
+      for (std::size_t i = record.fields.size(); i < names_.size(); ++i) buffer_ += ',';
+      for (const std::string& value : values_) {
+        buffer_ += ',';
+        AppendCsvField(buffer_, value);
+      }
+      buffer_ += '\n';
+    } else {
+      fields_.clear();
+      for (const std::string& field : record.fields) fields_.emplace_back(field);
+      while (fields_.size() < names_.size()) fields_.emplace_back();
+      for (const std::string& value : values_) fields_.emplace_back(value);
+      AppendCsvRecord(buffer_, fields_);
+    }
     if (buffer_.size() >= kOutputBlock) Flush();
     return true;
   }
@@ -352,7 +368,7 @@ class RowWriter {
   void AddedValues(const RowResult& result) {
     values_.assign(AddedColumns(options_.command).size(), std::string());
     const bool converted = result.status == RowResult::Status::Converted;
-    const std::string status(StatusText(options_.command, result.status));
+    const std::string_view status = StatusText(options_.command, result.status);
     switch (options_.command) {
       case Command::Fix:
         if (converted) {
@@ -392,16 +408,18 @@ class RowWriter {
     values += ' ';
     AppendFixed(values, result.values[1], 2);
     const char* what = options_.command == Command::Calibrate ? " offsets " : " readings ";
-    point.comment = result.chainText + what + values;
+    const std::string chain = std::to_string(result.chain->gri) + " " + result.chain->letters[0] +
+                              "/" + result.chain->letters[1];
+    point.comment = chain + what + values;
     for (std::size_t i = 0; i < names_.size(); ++i) {
       point.properties.emplace_back(names_[i], std::string(Cell(record, static_cast<int>(i))));
     }
     AddedValues(result);
-    const std::vector<std::string_view> added = AddedColumns(options_.command);
+    const std::span<const std::string_view> added = AddedColumns(options_.command);
     for (std::size_t i = 0; i < added.size(); ++i) {
       point.properties.emplace_back(std::string(added[i]), values_[i]);
     }
-    point.properties.emplace_back("chain", result.chainText);
+    point.properties.emplace_back("chain", chain);
     waypoints_->Write(out_, point);
     return true;
   }

@@ -31,7 +31,7 @@ constexpr std::size_t kByteOrderMarkSize = sizeof kByteOrderMark - 1;
 // where the first piece after that end was fed: before the first field byte there are only
 // blanks, which libcsv skips, and a line end among them would have ended an empty record.
 struct CsvReader::State {
-  explicit State(std::istream& in) : input(in), block(new char[kBlockSize]) {
+  State(std::istream& in, bool quick) : input(in), block(new char[kBlockSize]), quickLines(quick) {
     // csv_init fails only when given no parser.
     static_cast<void>(csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL));
   }
@@ -108,6 +108,46 @@ struct CsvReader::State {
     return fed == size;
   }
 
+  // The common line, whole in the block and without a quote or a lone CR, split at its commas
+  // here instead of byte by byte through libcsv, with libcsv's results: the blanks around each
+  // field dropped, a line of blanks no record. Only at a record's start; false (nothing taken)
+  // for any other line, which libcsv then reads.
+  bool TakeSimpleLine() {
+    const char* const start = block.get() + begin;
+    const std::size_t size = end - begin;
+    const void* lineFeed = std::memchr(start, '\n', size);
+    if (lineFeed == nullptr) return false;
+    const char* stop = static_cast<const char*>(lineFeed);
+    const char* const next = stop + 1;
+    if (stop > start && stop[-1] == '\r') --stop;
+    const std::size_t length = static_cast<std::size_t>(stop - start);
+    if (std::memchr(start, '"', length) != nullptr || std::memchr(start, '\r', length) != nullptr) {
+      return false;
+    }
+    recordLine = line;
+    const char* field = start;
+    for (;;) {
+      const void* comma = std::memchr(field, ',', static_cast<std::size_t>(stop - field));
+      const char* fieldEnd = comma != nullptr ? static_cast<const char*>(comma) : stop;
+      const char* first = field;
+      const char* last = fieldEnd;
+      while (first < last && IsBlank(*first)) ++first;
+      while (last > first && IsBlank(last[-1])) --last;
+      AddField(first, static_cast<std::size_t>(last - first));
+      if (comma == nullptr) break;
+      field = fieldEnd + 1;
+    }
+    // A line of blanks alone is one empty field: no record, as libcsv reads it.
+    if (fieldCount == 1 && record->fields[0].empty()) fieldCount = 0;
+    begin = static_cast<std::size_t>(next - block.get());
+    ++line;
+    EndRecord();
+    if (recordReady) record->text = std::string_view(start, length);
+    return true;
+  }
+
+  static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
   Next Fail(const char* why) {
     failed = true;
     message = why;
@@ -134,6 +174,7 @@ struct CsvReader::State {
       return Next::End;
     }
     record = &into;
+    record->text = {};
     fieldCount = 0;
     recordReady = false;
     while (!recordReady) {
@@ -150,6 +191,9 @@ struct CsvReader::State {
         }
         break;
       }
+      if (quickLines && endedRecord && TakeSimpleLine()) {
+        continue;
+      }
       if (!FeedPiece()) {
         return FailParse();
       }
@@ -160,6 +204,7 @@ struct CsvReader::State {
   std::istream& input;
   csv_parser parser{};
   std::unique_ptr<char[]> block;
+  bool quickLines = true;  // common lines split here, not through libcsv
   std::size_t begin = 0;  // the block's bytes not yet fed are [begin, end)
   std::size_t end = 0;
   bool atStart = true;  // a byte order mark is skipped only at the very start
@@ -177,7 +222,8 @@ struct CsvReader::State {
   bool recordReady = false;
 };
 
-CsvReader::CsvReader(std::istream& input) : state_(std::make_unique<State>(input)) {}
+CsvReader::CsvReader(std::istream& input, Splitting splitting)
+    : state_(std::make_unique<State>(input, splitting == Splitting::Quick)) {}
 
 CsvReader::~CsvReader() = default;
 

@@ -7,6 +7,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dialgp::batch {
@@ -14,6 +15,10 @@ namespace dialgp::batch {
 struct CsvRecord {
   std::vector<std::string> fields;
   std::int64_t line = 0;  // the input line the record starts on, from 1
+  // The record's line as it stands in the input, without its line end, when the record is
+  // one line without quotes (its fields are then the line cut at its commas and trimmed);
+  // empty otherwise. Valid until the next read.
+  std::string_view text;
 };
 
 class CsvReader {
@@ -24,7 +29,12 @@ class CsvReader {
     Malformed,  // the input cannot be read as CSV from here on (an unclosed or stray quote)
   };
 
-  explicit CsvReader(std::istream& input);
+  // How lines are split: the common line (no quote, whole in a read block) at its commas
+  // directly, the rest through libcsv; or every line through libcsv, the reference that the
+  // quick way is tested against.
+  enum class Splitting { Quick, ThroughLibcsv };
+
+  explicit CsvReader(std::istream& input, Splitting splitting = Splitting::Quick);
   ~CsvReader();
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;

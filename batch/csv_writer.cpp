@@ -14,11 +14,18 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool NeedsQuotes(std::string_view field) {
-  return field.find_first_of(",\"\r\n") != std::string_view::npos ||
-         (!field.empty() && (IsBlank(field.front()) || IsBlank(field.back())));
+  if (field.empty()) return false;
+  if (IsBlank(field.front()) || IsBlank(field.back())) return true;
+  // One pass over the bytes: find_first_of would look each byte up in the set with a call.
+  for (char c : field) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
 }
 
-void AppendField(std::string& out, std::string_view field) {
+}  // namespace
+
+void AppendCsvField(std::string& out, std::string_view field) {
   if (!NeedsQuotes(field)) {
     out += field;
     return;
@@ -32,8 +39,6 @@ void AppendField(std::string& out, std::string_view field) {
   out.resize(start + written);
 }
 
-}  // namespace
-
 void AppendCsvRecord(std::string& out, std::span<const std::string_view> fields) {
   // A record of one empty field would be an empty line, which readers skip: its field is
   // written quoted so that the record is read back.
@@ -45,7 +50,7 @@ void AppendCsvRecord(std::string& out, std::span<const std::string_view> fields)
     if (i > 0) {
       out += ',';
     }
-    AppendField(out, fields[i]);
+    AppendCsvField(out, fields[i]);
   }
   out += '\n';
 }

@@ -10,6 +10,9 @@
 
 namespace dialgp::batch {
 
+// Appends one field to `out`, quoted as the rule above says.
+void AppendCsvField(std::string& out, std::string_view field);
+
 // Appends one record and its LF to `out`.
 void AppendCsvRecord(std::string& out, std::span<const std::string_view> fields);
 

@@ -1,24 +1,72 @@
-// Decimal text of numbers, read with std::from_chars and written with std::to_chars: exact
-// in both directions and free of the locale.
+// Decimal text of numbers: read with std::from_chars, exact and free of the locale, and
+// written rounded half up at the last decimal, as the dialogue's F fields round.
 #include "batch/number_text.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <system_error>
+
+#include "recordio/decimal_rounding.h"
 
 namespace dialgp::batch {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// 10^0 to 10^15: a mantissa of at most 15 digits over one of them is one correctly rounded
+// division of two exact doubles, the value std::from_chars gives.
+constexpr double kPowersOfTenUpTo15[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 }  // namespace
+
+std::optional<double> ParsePlainDecimal(std::string_view text) {
+  std::size_t i = !text.empty() && text.front() == '-' ? 1 : 0;
+  const bool negative = i == 1;
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  int decimals = 0;
+  bool any = false;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    digits += mantissa != 0 ? 1 : 0;
+    any = true;
+  }
+  if (!any) return std::nullopt;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    bool fraction = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
+      digits += mantissa != 0 ? 1 : 0;
+      ++decimals;
+      fraction = true;
+    }
+    if (!fraction) return std::nullopt;
+  }
+  if (i != text.size()) return std::nullopt;
+  if (digits > 15 || decimals > 15) {
+    // Too long to be exact this way (and perhaps to fit the mantissa): the library reads it.
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+      return std::nullopt;
+    }
+    return value;
+  }
+  const double magnitude =
+      static_cast<double>(mantissa) / kPowersOfTenUpTo15[static_cast<std::size_t>(decimals)];
+  return negative ? -magnitude : magnitude;
+}
 
 std::optional<double> ParseNumber(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
+  if (const std::optional<double> plain = ParsePlainDecimal(text)) return plain;
   double value = 0.0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
@@ -28,18 +76,39 @@ std::optional<double> ParseNumber(std::string_view text) {
 }
 
 void AppendFixed(std::string& out, double value, int decimals) {
-  char buffer[400];  // the widest double in fixed notation fits
-  auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  if (result.ec != std::errc()) {
+  if (!std::isfinite(value)) {
     out += "nan";
     return;
   }
-  std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  // A value that rounds to zero is shown without a sign.
-  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string_view::npos) {
-    text.remove_prefix(1);
+  // The units of the last decimal, rounded as the dialogue rounds its F fields; the quick
+  // route where it can prove its count, the decimal expansion otherwise.
+  std::uint32_t units = 0;
+  if (decimals <= 12 && RoundToUnitsQuickly(value, decimals, units)) {
+    // Written from the last digit back into a buffer, then appended at once.
+    char text[32];
+    char* first = text + sizeof text;
+    int written = 0;
+    for (std::uint32_t rest = units; rest != 0 || written <= decimals; rest /= 10) {
+      if (written == decimals && decimals > 0) *--first = '.';
+      *--first = static_cast<char>('0' + rest % 10);
+      ++written;
+    }
+    if (value < 0.0 && units != 0) *--first = '-';
+    out.append(first, static_cast<std::size_t>(text + sizeof text - first));
+    return;
   }
+  const FixedPointDigits rounded = RoundToDecimals(std::fabs(value), decimals);
+  bool nonZero = false;
+  std::string text;
+  const int integerDigits = rounded.IntegerDigits();
+  if (integerDigits == 0) text += '0';
+  for (int position = integerDigits - 1; position >= 0; --position) {
+    text += rounded.DigitAt(position);
+  }
+  if (decimals > 0) text += '.';
+  for (int position = -1; position >= -decimals; --position) text += rounded.DigitAt(position);
+  for (char c : text) nonZero = nonZero || (c >= '1' && c <= '9');
+  if (value < 0.0 && nonZero) out += '-';
   out += text;
 }
 

@@ -10,7 +10,12 @@ namespace dialgp::batch {
 // text, anything else around the number, or NaN and infinity.
 std::optional<double> ParseNumber(std::string_view text);
 
-// `value` with `decimals` decimals, as std::to_chars writes it ("-0.00" written "0.00").
+// The number of a plain decimal text, [-]digits[.digits] and nothing else ("55.123456");
+// nullopt for any other text. Exactly as std::from_chars reads it.
+std::optional<double> ParsePlainDecimal(std::string_view text);
+
+// `value` with `decimals` decimals, rounded half up at the last one as the dialogue rounds
+// (14627.125 is written 14627.13 with 2 decimals); a value that rounds to zero has no sign.
 void AppendFixed(std::string& out, double value, int decimals);
 
 }  // namespace dialgp::batch

@@ -23,6 +23,7 @@
 #include <optional>
 #include <system_error>
 
+#include "batch/number_text.h"
 #include "chain/hemisphere.h"
 
 namespace dialgp::batch {
@@ -340,7 +341,30 @@ void AppendInteger(std::string& text, std::int64_t value) {
 
 }  // namespace
 
-ParsedAngle ParseAngle(std::string_view text, Axis axis) { return AngleReader(text, axis).Read(); }
+namespace {
+
+// The common cell, plain decimal degrees such as "55.123456" or "-70.25" with blanks around,
+// read straight away; nullopt for any other text and for a value out of range, which the full
+// reading then takes (with its message).
+std::optional<double> PlainDegrees(std::string_view text, Axis axis) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  const std::optional<double> plain = ParsePlainDecimal(text);
+  if (!plain) return std::nullopt;
+  const double degrees = *plain;
+  const double limit = axis == Axis::Latitude ? 90.0 : 180.0;
+  if (!(std::fabs(degrees) <= limit)) return std::nullopt;
+  return degrees;
+}
+
+}  // namespace
+
+ParsedAngle ParseAngle(std::string_view text, Axis axis) {
+  if (const std::optional<double> degrees = PlainDegrees(text, axis)) {
+    return ParsedAngle{true, *degrees, {}};
+  }
+  return AngleReader(text, axis).Read();
+}
 
 std::string FormatDegreesMinutes(double degrees, Axis axis) {
   // Ten-thousandths of a minute, rounded once: a rounding up to 60.0000 minutes becomes the

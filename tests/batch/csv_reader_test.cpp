@@ -24,9 +24,10 @@ struct ReadResult {
   std::int64_t line = 0;
 };
 
-ReadResult ReadAll(const std::string& input) {
+ReadResult ReadAll(const std::string& input,
+                   CsvReader::Splitting splitting = CsvReader::Splitting::Quick) {
   std::istringstream stream(input);
-  CsvReader reader(stream);
+  CsvReader reader(stream, splitting);
   ReadResult result;
   CsvRecord record;
   while ((result.last = reader.Read(record)) == CsvReader::Next::Record) {
@@ -231,6 +232,41 @@ TEST(CsvReader, FieldLongerThanABlock) {
   const ReadResult result = ReadAll("first\n\"" + quoted + "\",x\nlast\n");
   EXPECT_EQ(result.last, CsvReader::Next::End);
   ExpectRecords(result.records, {{1, {"first"}}, {2, {longField, "x"}}, {30003, {"last"}}});
+}
+
+// The quick split of common lines against libcsv reading every line: random text of the
+// shapes lists have (blanks around fields, empty and blank lines, CR LF, a lone CR, a quote
+// now and then, lines across the read blocks) gives the same records on the same lines, and
+// the same end.
+TEST(CsvReader, QuickLinesReadAsLibcsvReadsThem) {
+  std::mt19937 random(20261223);
+  const std::string_view pieces[] = {"a",  "14627.58", " ",  "\t", ",", ",", "\n", "\r\n",
+                                     "\n", "\r",      "\"", "x y", "",  "-", "\xC2\xB0"};
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<int> quoteless(0, 9);
+  for (int trial = 0; trial < 40; ++trial) {
+    SCOPED_TRACE(trial);
+    std::string text;
+    const bool withQuotes = quoteless(random) == 0;
+    while (text.size() < 3 * 64 * 1024) {
+      const std::string_view piece = pieces[pick(random)];
+      if (piece == "\"" && !withQuotes) continue;
+      text += piece;
+    }
+    const ReadResult quick = ReadAll(text, CsvReader::Splitting::Quick);
+    const ReadResult reference = ReadAll(text, CsvReader::Splitting::ThroughLibcsv);
+    ASSERT_EQ(quick.records.size(), reference.records.size());
+    for (std::size_t i = 0; i < quick.records.size(); ++i) {
+      if (quick.records[i].fields != reference.records[i].fields ||
+          quick.records[i].line != reference.records[i].line) {
+        ADD_FAILURE() << "record " << i << " differs, line " << quick.records[i].line << " against "
+                      << reference.records[i].line;
+        break;
+      }
+    }
+    EXPECT_EQ(quick.last, reference.last);
+    EXPECT_EQ(quick.line, reference.line);
+  }
 }
 
 }  // namespace
