@@ -123,87 +123,79 @@ class CountingBuffer final : public std::streambuf {
   }
 };
 
-double solverSecondsPerRow = 0.0;
-double readingsSecondsPerRow = 0.0;
-
-void FixSolverAlone(benchmark::State& state) {
-  const std::vector<Row>& rows = Rows();
-  const batch::PreparedChain& chain = Chain8000();
-  std::size_t fixes = 0;
-  const auto start = Clock::now();
-  for (auto _ : state) {
-    for (const Row& row : rows) {
-      const batch::FixConversion fix = batch::ConvertReadingsToFix(
-          chain, row.readings, {0.0, 0.0}, row.startLatitude, row.startLongitude);
-      fixes += fix.outcome == FixOutcome::Converged;
-      benchmark::DoNotOptimize(fix);
-    }
-  }
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  solverSecondsPerRow =
-      seconds / (static_cast<double>(state.iterations()) * static_cast<double>(rows.size()));
-  state.counters["rows_per_s"] = 1.0 / solverSecondsPerRow;
-  state.counters["fixes"] = static_cast<double>(fixes) / static_cast<double>(state.iterations());
-}
-BENCHMARK(FixSolverAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// Seconds per row of converting the list in-process with the command, its output counted and
-// dropped.
-double ConvertListInProcess(benchmark::State& state, batch::Command command,
-                            const std::string& list) {
+// Seconds of converting the list in-process with the command, its output counted and dropped.
+double ConvertList(batch::Command command, const std::string& list) {
   batch::BatchOptions options;
   options.command = command;
   options.chain = 8000;
   options.pairs = {'W', 'X'};
   options.quiet = true;
   const auto start = Clock::now();
-  for (auto _ : state) {
-    std::istringstream input(list);
-    CountingBuffer sink;
-    std::ostream out(&sink);
-    std::ostringstream notes;
-    batch::RowConversion conversion(options, Catalog(), input, "bench");
-    std::string message;
-    if (!conversion.Start(message)) throw std::runtime_error(message);
-    benchmark::DoNotOptimize(conversion.Run(out, notes, nullptr));
-  }
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  return seconds / (static_cast<double>(state.iterations()) * static_cast<double>(Rows().size()));
+  std::istringstream input(list);
+  CountingBuffer sink;
+  std::ostream out(&sink);
+  std::ostringstream notes;
+  batch::RowConversion conversion(options, Catalog(), input, "bench");
+  std::string message;
+  if (!conversion.Start(message)) throw std::runtime_error(message);
+  benchmark::DoNotOptimize(conversion.Run(out, notes, nullptr));
+  return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void FixCommandInProcess(benchmark::State& state) {
-  const double perRow =
-      ConvertListInProcess(state, batch::Command::Fix, FixList(Rows(), Rows().size()));
-  state.counters["rows_per_s"] = 1.0 / perRow;
-  if (solverSecondsPerRow > 0.0) state.counters["ratio_to_solver"] = perRow / solverSecondsPerRow;
-}
-BENCHMARK(FixCommandInProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void ReadingsComputationAlone(benchmark::State& state) {
-  const std::vector<Row>& rows = Rows();
+double SolveRows(const std::vector<Row>& rows) {
   const batch::PreparedChain& chain = Chain8000();
   const auto start = Clock::now();
-  for (auto _ : state) {
-    for (const Row& row : rows) {
-      benchmark::DoNotOptimize(
-          batch::ConvertPositionToReadings(chain, row.latitude, row.longitude, {0.0, 0.0}));
-    }
+  for (const Row& row : rows) {
+    benchmark::DoNotOptimize(batch::ConvertReadingsToFix(chain, row.readings, {0.0, 0.0},
+                                                         row.startLatitude, row.startLongitude));
   }
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  readingsSecondsPerRow =
-      seconds / (static_cast<double>(state.iterations()) * static_cast<double>(rows.size()));
-  state.counters["rows_per_s"] = 1.0 / readingsSecondsPerRow;
+  return std::chrono::duration<double>(Clock::now() - start).count();
 }
-BENCHMARK(ReadingsComputationAlone)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void ReadingsCommandInProcess(benchmark::State& state) {
-  const double perRow = ConvertListInProcess(state, batch::Command::Readings, PositionList(Rows()));
-  state.counters["rows_per_s"] = 1.0 / perRow;
-  if (readingsSecondsPerRow > 0.0) {
-    state.counters["ratio_to_computation"] = perRow / readingsSecondsPerRow;
+double ComputeReadings(const std::vector<Row>& rows) {
+  const batch::PreparedChain& chain = Chain8000();
+  const auto start = Clock::now();
+  for (const Row& row : rows) {
+    benchmark::DoNotOptimize(
+        batch::ConvertPositionToReadings(chain, row.latitude, row.longitude, {0.0, 0.0}));
   }
+  return std::chrono::duration<double>(Clock::now() - start).count();
 }
-BENCHMARK(ReadingsCommandInProcess)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The computation alone and the command on its list, in turn, each iteration; the figures are
+// the fastest of each, since on a shared machine other work only ever adds time.
+template <typename Alone>
+void SideBySide(benchmark::State& state, Alone alone, batch::Command command,
+                const std::string& list) {
+  const auto rows = static_cast<double>(Rows().size());
+  double bestAlone = 1e9;
+  double bestCommand = 1e9;
+  for (auto _ : state) {
+    bestAlone = std::min(bestAlone, alone(Rows()));
+    const double seconds = ConvertList(command, list);
+    bestCommand = std::min(bestCommand, seconds);
+    state.SetIterationTime(seconds);
+  }
+  state.counters["alone_rows_per_s"] = rows / bestAlone;
+  state.counters["command_rows_per_s"] = rows / bestCommand;
+  state.counters["ratio"] = bestCommand / bestAlone;
+}
+
+// `fix` of the list, each row with a start 10 to 30 km off, beside the fix solver alone from
+// the same starts.
+void FixListBesideTheSolver(benchmark::State& state) {
+  SideBySide(state, SolveRows, batch::Command::Fix, FixList(Rows(), Rows().size()));
+}
+BENCHMARK(FixListBesideTheSolver)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// `readings` of the positions beside the readings computation alone.
+void ReadingsListBesideTheComputation(benchmark::State& state) {
+  SideBySide(state, ComputeReadings, batch::Command::Readings, PositionList(Rows()));
+}
+BENCHMARK(ReadingsListBesideTheComputation)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 // A folder of the benchmark's own with the transmitter files, removed at exit.
 class ScratchFolder {
@@ -255,12 +247,29 @@ ProcessRun Run(const std::vector<std::string>& arguments, const fs::path& input)
     execv(DIALGP_BINARY, argv.data());
     _exit(127);
   }
+  // The peak resident size of the program itself, from its VmHWM while it runs: the rusage of
+  // a child counts the pages of this (large) process that the fork shared with it.
+  const std::string statusFile = "/proc/" + std::to_string(child) + "/status";
+  double peakKibibytes = 0.0;
   int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
+  const fs::path program = fs::canonical(DIALGP_BINARY);
+  const fs::path image = "/proc/" + std::to_string(child) + "/exe";
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    // Only once the child runs the program: before its exec it is a copy of this process.
+    std::error_code error;
+    if (fs::read_symlink(image, error) != program) {
+      usleep(200);
+      continue;
+    }
+    std::ifstream file(statusFile);
+    for (std::string line; std::getline(file, line);) {
+      if (line.rfind("VmHWM:", 0) == 0)
+        peakKibibytes = std::max(peakKibibytes, std::stod(line.substr(6)));
+    }
+    usleep(10000);
+  }
   if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) throw std::runtime_error("dialgp failed");
-  return {std::chrono::duration<double>(Clock::now() - start).count(),
-          static_cast<double>(usage.ru_maxrss) / 1024.0};
+  return {std::chrono::duration<double>(Clock::now() - start).count(), peakKibibytes / 1024.0};
 }
 
 // The same rows: `dialgp fix` over a CSV list, and the dialogue's command 2 on a redirected
@@ -284,8 +293,9 @@ void WholeFixCommandBesideTheDialogue(benchmark::State& state) {
     std::snprintf(line, sizeof line, "2\n%02d%02dN %03d%02dE %8.2f %8.2f\n", latD, latM, lonD, lonM,
                   row.readings[0], row.readings[1]);
     answers += line;
-    std::snprintf(line, sizeof line, "%.2f,%.2f,%d %d N,%d %d E\n", row.readings[0],
-                  row.readings[1], latD, latM, lonD, lonM);
+    // The same start in the batch's usual form, decimal degrees.
+    std::snprintf(line, sizeof line, "%.2f,%.2f,%.6f,%.6f\n", row.readings[0], row.readings[1],
+                  latD + latM / 60.0, lonD + lonM / 60.0);
     list += line;
   }
   answers += "4\n";
@@ -312,7 +322,7 @@ BENCHMARK(WholeFixCommandBesideTheDialogue)
     ->Arg(100000)
     ->Arg(1000000)
     ->UseManualTime()
-    ->Iterations(1)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
