@@ -338,10 +338,14 @@ class RowWriter {
       buffer_ += record.text;
       // A short row is padded so that the added columns stand under their names.
       for (std::size_t i = record.fields.size(); i < names_.size(); ++i) buffer_ += ',';
-      for (const std::string& value : values_) {
+      // The added values are numbers, statuses and position texts, which never need quotes,
+      // and last the message, which may.
+      for (std::size_t i = 0; i + 1 < values_.size(); ++i) {
         buffer_ += ',';
-        AppendCsvField(buffer_, value);
+        buffer_ += values_[i];
       }
+      buffer_ += ',';
+      AppendCsvField(buffer_, values_.back());
       buffer_ += '\n';
     } else {
       fields_.clear();

@@ -23,37 +23,32 @@ constexpr double kPowersOfTenUpTo15[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 
 }  // namespace
 
 std::optional<double> ParsePlainDecimal(std::string_view text) {
-  std::size_t i = !text.empty() && text.front() == '-' ? 1 : 0;
-  const bool negative = i == 1;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  p += negative ? 1 : 0;
   std::uint64_t mantissa = 0;
   int digits = 0;
-  int decimals = 0;
-  bool any = false;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
-    digits += mantissa != 0 ? 1 : 0;
-    any = true;
-  }
-  if (!any) return std::nullopt;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    bool fraction = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
-      digits += mantissa != 0 ? 1 : 0;
-      ++decimals;
-      fraction = true;
-    }
-    if (!fraction) return std::nullopt;
-  }
-  if (i != text.size()) return std::nullopt;
-  if (digits > 15 || decimals > 15) {
-    // Too long to be exact this way (and perhaps to fit the mantissa): the library reads it.
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+  int integerDigits = -1;  // digits before the point, once a point is met
+  for (; p != end; ++p) {
+    const unsigned digit = static_cast<unsigned>(*p) - static_cast<unsigned>('0');
+    if (digit < 10) {
+      // Beyond 19 digits the mantissa would wrap; such a text goes to the library below.
+      if (digits < 19) mantissa = mantissa * 10 + digit;
+      ++digits;
+    } else if (*p == '.' && integerDigits < 0) {
+      integerDigits = digits;
+    } else {
       return std::nullopt;
     }
+  }
+  if (digits == 0 || integerDigits == 0 || integerDigits == digits) return std::nullopt;
+  const int decimals = integerDigits < 0 ? 0 : digits - integerDigits;
+  if (digits > 15) {
+    // Too long to be exact this way: the library reads it.
+    double value = 0.0;
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
     return value;
   }
   const double magnitude =
@@ -84,15 +79,20 @@ void AppendFixed(std::string& out, double value, int decimals) {
   // route where it can prove its count, the decimal expansion otherwise.
   std::uint32_t units = 0;
   if (decimals <= 12 && RoundToUnitsQuickly(value, decimals, units)) {
-    // Written from the last digit back into a buffer, then appended at once.
+    // Written from the last digit back into a buffer, then appended at once: the decimals,
+    // the point, the integer digits (at least one).
     char text[32];
     char* first = text + sizeof text;
-    int written = 0;
-    for (std::uint32_t rest = units; rest != 0 || written <= decimals; rest /= 10) {
-      if (written == decimals && decimals > 0) *--first = '.';
+    std::uint32_t rest = units;
+    for (int i = 0; i < decimals; ++i) {
       *--first = static_cast<char>('0' + rest % 10);
-      ++written;
+      rest /= 10;
     }
+    if (decimals > 0) *--first = '.';
+    do {
+      *--first = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    } while (rest != 0);
     if (value < 0.0 && units != 0) *--first = '-';
     out.append(first, static_cast<std::size_t>(text + sizeof text - first));
     return;
