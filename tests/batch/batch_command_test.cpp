@@ -356,6 +356,17 @@ TEST(BatchCommand, OutputFileIsReplacedOnlyWhole) {
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path())) ++files;
   EXPECT_EQ(files, 1u) << "a temporary file was left behind";
+
+  // An output that cannot be written is status 2, with the reason.
+  const CommandRun full = Batch({"readings", "--chain", "8000", "-o", "/dev/full", "-"},
+                                "lat,lon\n55,37\n");
+  EXPECT_EQ(full.exitStatus, 2);
+  EXPECT_NE(full.errors.find("cannot write /dev/full"), std::string::npos) << full.errors;
+  const CommandRun missing = Batch(
+      {"readings", "--chain", "8000", "-o", (folder.path() / "no" / "x.csv").string(), "-"},
+      "lat,lon\n55,37\n");
+  EXPECT_EQ(missing.exitStatus, 2);
+  EXPECT_NE(missing.errors.find("No such file or directory"), std::string::npos) << missing.errors;
 }
 
 // GPX and GeoJSON hold the fixes only; each row left out is named on standard error and
