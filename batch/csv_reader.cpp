@@ -74,6 +74,7 @@ struct CsvReader::State {
     input.read(block.get(), static_cast<std::streamsize>(kBlockSize));
     begin = 0;
     end = static_cast<std::size_t>(input.gcount());
+    if (end < kBlockSize) inputEnded = true;
     if (atStart) {
       atStart = false;
       if (end >= kByteOrderMarkSize &&
@@ -108,21 +109,53 @@ struct CsvReader::State {
     return fed == size;
   }
 
-  // The common line, whole in the block and without a quote or a lone CR, split at its commas
-  // here instead of byte by byte through libcsv, with libcsv's results: the blanks around each
-  // field dropped, a line of blanks no record. Only at a record's start; false (nothing taken)
-  // for any other line, which libcsv then reads.
+  // Keeps the bytes not yet fed, [begin, end), moves them to the block's start and reads more
+  // after them; false when nothing more came (the input has ended, or the block is full).
+  bool Extend() {
+    if (inputEnded || end - begin == kBlockSize) return false;
+    std::memmove(block.get(), block.get() + begin, end - begin);
+    end -= begin;
+    begin = 0;
+    input.read(block.get() + end, static_cast<std::streamsize>(kBlockSize - end));
+    const auto got = static_cast<std::size_t>(input.gcount());
+    if (got < kBlockSize - end) inputEnded = true;
+    end += got;
+    return got > 0;
+  }
+
+  // The common line, without a field that begins with a quote or a lone CR, split at its
+  // commas here instead of byte by byte through libcsv: the blanks around each field dropped,
+  // as libcsv drops them, a line of blanks no record, and a quote inside a field taken as it
+  // stands (70°15'30"W, Wreck "A"), as spreadsheets take it, where strict libcsv would refuse
+  // the rest of the input. The line is made whole in the block first, unless it is longer than
+  // the block; the last line may lack its line end. Only at a record's start; false (nothing
+  // taken) for any other line, which libcsv then reads.
   bool TakeSimpleLine() {
+    const void* lineFeed = std::memchr(block.get() + begin, '\n', end - begin);
+    while (lineFeed == nullptr) {
+      const std::size_t before = end - begin;
+      if (!Extend()) break;
+      lineFeed = std::memchr(block.get() + before, '\n', end - before);
+    }
     const char* const start = block.get() + begin;
-    const std::size_t size = end - begin;
-    const void* lineFeed = std::memchr(start, '\n', size);
-    if (lineFeed == nullptr) return false;
-    const char* stop = static_cast<const char*>(lineFeed);
-    const char* const next = stop + 1;
+    if (lineFeed == nullptr && !inputEnded) return false;  // longer than the block
+    const char* stop = lineFeed != nullptr ? static_cast<const char*>(lineFeed) : block.get() + end;
+    const char* const next = lineFeed != nullptr ? stop + 1 : stop;
     if (stop > start && stop[-1] == '\r') --stop;
     const std::size_t length = static_cast<std::size_t>(stop - start);
-    if (std::memchr(start, '"', length) != nullptr || std::memchr(start, '\r', length) != nullptr) {
-      return false;
+    if (std::memchr(start, '\r', length) != nullptr) return false;
+    const bool hasQuote = std::memchr(start, '"', length) != nullptr;
+    if (hasQuote) {
+      // A field that begins with a quote is a quoted field: libcsv reads the line.
+      bool atFieldStart = true;
+      for (const char* c = start; c != stop; ++c) {
+        if (atFieldStart && *c == '"') return false;
+        if (*c == ',') {
+          atFieldStart = true;
+        } else if (!IsBlank(*c)) {
+          atFieldStart = false;
+        }
+      }
     }
     recordLine = line;
     const char* field = start;
@@ -140,9 +173,11 @@ struct CsvReader::State {
     // A line of blanks alone is one empty field: no record, as libcsv reads it.
     if (fieldCount == 1 && record->fields[0].empty()) fieldCount = 0;
     begin = static_cast<std::size_t>(next - block.get());
-    ++line;
+    if (lineFeed != nullptr) ++line;
     EndRecord();
-    if (recordReady) record->text = std::string_view(start, length);
+    // A line without quotes can be carried through as it stands; one with a quote inside a
+    // field is written anew, its quotes doubled in a quoted field.
+    if (recordReady && !hasQuote) record->text = std::string_view(start, length);
     return true;
   }
 
@@ -208,6 +243,7 @@ struct CsvReader::State {
   std::size_t begin = 0;  // the block's bytes not yet fed are [begin, end)
   std::size_t end = 0;
   bool atStart = true;  // a byte order mark is skipped only at the very start
+  bool inputEnded = false;  // the last read came short: nothing more will come
   bool finished = false;
   bool failed = false;
   std::string message;

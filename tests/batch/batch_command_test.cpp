@@ -459,21 +459,27 @@ TEST(BatchCommand, RowCellsOverrideTheOptions) {
 }
 
 // A logbook list without a header: --columns names its columns, every line is a row, and the
-// BOM and CR LF line ends of a list saved on another system are read as well.
+// BOM and CR LF line ends of a list saved on another system are read as well, and so are the
+// quotes of a hand-typed name or seconds mark.
 TEST(BatchCommand, ColumnsNameAHeaderlessList) {
   const std::string input =
       "\xEF\xBB\xBF" "14627.58,28826.24,Kupol wreck,lies east-west\r\n"
-      "14677.72,28506.40,Bank 12,\r\n";
+      "14677.72,28506.40,Bank 12,\r\n"
+      "14627.58,28826.24,Wreck \"A\",70°15'30\"W mark\r\n";
   const CommandRun run = Batch({"fix", "--chain", "8000", "--near", "55,36", "--columns",
                                 "td1,td2,name,comment", "-"},
                                input);
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
   const std::vector<std::string> rows = Lines(run.output);
-  ASSERT_EQ(rows.size(), 3u) << run.output;
+  ASSERT_EQ(rows.size(), 4u) << run.output;
   EXPECT_EQ(rows[0], "td1,td2,name,comment,lat,lon,lat_dm,lon_dm,status,passes,message");
   EXPECT_EQ(rows[1].rfind("14627.58,28826.24,Kupol wreck,lies east-west,55.49999", 0), 0u)
       << rows[1];
   EXPECT_NE(rows[2].find(",55 30.0004 N,35 0.0017 E,fix,"), std::string::npos) << rows[2];
+  // Quotes inside unquoted fields are text, written back in quoted fields.
+  EXPECT_EQ(rows[3].rfind("14627.58,28826.24,\"Wreck \"\"A\"\"\",\"70°15'30\"\"W mark\",55.49", 0),
+            0u)
+      << rows[3];
 }
 
 }  // namespace

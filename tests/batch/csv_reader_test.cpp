@@ -125,11 +125,6 @@ TEST(CsvReader, RefusesBadQuotesAndKeepsRefusing) {
        {{1, {"a"}}},
        "unclosed quote",
        3},
-      {"a quote inside an unquoted field",
-       "a\nb\"c\n",
-       {{1, {"a"}}},
-       "stray quote: a quote in an unquoted field, or text after a closing quote",
-       2},
       {"text after a closing quote, in a record begun lines before",
        "\"a\nb\"c\n",
        {},
@@ -250,7 +245,13 @@ TEST(CsvReader, QuickLinesReadAsLibcsvReadsThem) {
     const bool withQuotes = quoteless(random) == 0;
     while (text.size() < 3 * 64 * 1024) {
       const std::string_view piece = pieces[pick(random)];
-      if (piece == "\"" && !withQuotes) continue;
+      if (piece == "\"") {
+        // Quotes come as whole quoted fields at a field's start, which both ways hand to
+        // libcsv; a quote inside a field is text to the quick way only.
+        const bool atFieldStart = text.empty() || text.back() == ',' || text.back() == '\n';
+        if (withQuotes && atFieldStart) text += "\"q,\"\"\r\nz\"";
+        continue;
+      }
       text += piece;
     }
     const ReadResult quick = ReadAll(text, CsvReader::Splitting::Quick);
@@ -266,6 +267,38 @@ TEST(CsvReader, QuickLinesReadAsLibcsvReadsThem) {
     }
     EXPECT_EQ(quick.last, reference.last);
     EXPECT_EQ(quick.line, reference.line);
+  }
+}
+
+// A quote inside a field that does not begin with one is taken as it stands, as spreadsheets
+// take it: a seconds mark, a name in quotes. It is so on any line, short or long, across the
+// reads of the input or not, and on a last line without its line end.
+TEST(CsvReader, QuoteInsideAnUnquotedFieldIsText) {
+  const std::string padding(70000, 'p');  // longer lines cross the 64 KiB reads
+  struct Row {
+    const char* name;
+    std::string input;
+    std::vector<ExpectedRecord> records;
+  };
+  const std::vector<Row> rows = {
+      {"a seconds mark", "lat,lon\n41 30 15\"N,70°15'30\"W\n",
+       {{1, {"lat", "lon"}}, {2, {"41 30 15\"N", "70°15'30\"W"}}}},
+      {"a name in quotes", "Wreck \"A\", 1 \n", {{1, {"Wreck \"A\"", "1"}}}},
+      {"on the last line without a line end", "a\nb\"c", {{1, {"a"}}, {2, {"b\"c"}}}},
+      {"across the reads", std::string(60000, 'x') + "\n" + padding.substr(0, 8000) + "\"q,1\n",
+       {{1, {std::string(60000, 'x')}}, {2, {padding.substr(0, 8000) + "\"q", "1"}}}},
+      {"a quoted field beside one", "\"a,b\",c\"d\n", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ReadResult result = ReadAll(row.input);
+    if (row.records.empty()) {
+      // A line with a quoted field is libcsv's, strict: a quote inside its other fields is refused.
+      EXPECT_EQ(result.last, CsvReader::Next::Malformed);
+      continue;
+    }
+    EXPECT_EQ(result.last, CsvReader::Next::End) << result.message;
+    ExpectRecords(result.records, row.records);
   }
 }
 
