@@ -1,23 +1,18 @@
 // The batch commands: the datum, its transmitter file and the chain resolved once, the input
 // and the output opened, then the rows converted, and a closing note.
+#include "batch/batch.h"
+
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
-#include <cctype>
-#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <vector>
 
-#include "batch/batch.h"
 #include "batch/batch_options.h"
 #include "batch/chain_catalog.h"
 #include "batch/convert_rows.h"
