@@ -10,6 +10,7 @@
 #include "chain/angles.h"
 #include "chain/dial_readings.h"
 #include "chain/hemisphere.h"
+#include "geodesy/geodesic_inverse.h"
 #include "geodesy/radians_to_dms.h"
 #include "recordio/record_io.h"
 
@@ -68,10 +69,8 @@ double TypedRadians(const TypedAngle& angle, char negativeLetter) {
 void ComputeDialReadings(ChainSetup& chain, const Ellipsoid& ellipsoid,
                          std::array<double, kPairCount>& readings) {
   // The first geodesic call of the command derives the terms when the flag asks for it.
-  if (chain.statusFlag <= 0.0) {
-    chain.geodesicTerms = EllipsoidTerms(ellipsoid.semiMajorAxis, ellipsoid.semiMinorAxis);
-    chain.statusFlag = 1.0;
-  }
+  RenewHeldTerms(ellipsoid.semiMajorAxis, ellipsoid.semiMinorAxis, chain.statusFlag,
+                 chain.geodesicTerms);
   readings = DialReadingsAt(chain.geodesicTerms, chain, chain.currentLatitude,
                             chain.currentLongitude);
 }

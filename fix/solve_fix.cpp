@@ -139,10 +139,8 @@ FixOutcome SolveFix(const Ellipsoid& ellipsoid, ChainSetup& chain,
 
 FixOutcome SolveFix(const Ellipsoid& ellipsoid, ChainSetup& chain,
                     const std::array<double, 2>& readings, std::int32_t& passes) {
-  if (chain.statusFlag <= 0.0) {
-    chain.geodesicTerms = EllipsoidTerms(ellipsoid.semiMajorAxis, ellipsoid.semiMinorAxis);
-    chain.statusFlag = 1.0;
-  }
+  RenewHeldTerms(ellipsoid.semiMajorAxis, ellipsoid.semiMinorAxis, chain.statusFlag,
+                 chain.geodesicTerms);
   const FixSolution solution = SolveFix(chain.geodesicTerms, ellipsoid, chain,
                                         chain.currentLatitude, chain.currentLongitude, readings);
   chain.currentLatitude = solution.latitude;

@@ -47,12 +47,16 @@ void GeodesicInverse(const EllipsoidTerms& terms, double lat1, double lon1, doub
   terms.Inverse(terms.b_, lat1, lon1, lat2, lon2, distance, azimuth);
 }
 
-void GeodesicInverse(double a, double b, double lat1, double lon1, double lat2, double lon2,
-                     double& flag, double& distance, double& azimuth, EllipsoidTerms& held) {
+void RenewHeldTerms(double a, double b, double& flag, EllipsoidTerms& held) {
   if (flag <= 0.0) {
     held = EllipsoidTerms(a, b);
     flag = 1.0;
   }
+}
+
+void GeodesicInverse(double a, double b, double lat1, double lon1, double lat2, double lon2,
+                     double& flag, double& distance, double& azimuth, EllipsoidTerms& held) {
+  RenewHeldTerms(a, b, flag, held);
   held.Inverse(b, lat1, lon1, lat2, lon2, distance, azimuth);
 }
 

@@ -47,6 +47,10 @@ class EllipsoidTerms {
 void GeodesicInverse(const EllipsoidTerms& terms, double lat1, double lon1, double lat2,
                      double lon2, double& distance, double& azimuth);
 
+// The dialogue's flag protocol alone, for a caller that goes on with the held terms: flag <= 0.0
+// replaces `held` with the terms of a and b and sets flag to 1.0; a positive flag leaves both.
+void RenewHeldTerms(double a, double b, double& flag, EllipsoidTerms& held);
+
 // The dialogue's form of the same inverse, with its status flag: flag <= 0.0 makes the call
 // replace `held` with the terms of a and b and set flag to 1.0; a positive flag uses `held`
 // as it is, whatever a and b are passed. distance is in the unit of b.
