@@ -178,20 +178,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
     return parsed;
-  } catch (const CLI::CallForAllHelp&) {
-    std::cout << app.help("", CLI::AppFormatMode::All);
-    return parsed;
   } catch (const CLI::CallForVersion&) {
     std::cout << kVersion << '\n';
     return parsed;
   } catch (const CLI::ParseError& error) {
-    // A subcommand's own --help comes here as CallForHelp raised inside it.
-    if (error.get_name() == "CallForHelp") {
-      for (CLI::App* command : {fix, readings, calibrate, chains}) {
-        if (command->parsed()) std::cout << command->help();
-      }
-      return parsed;
-    }
     std::cerr << "dialgp: " << error.what() << "\nTry 'dialgp --help' for more information.\n";
     parsed.exitStatus = 2;
     return parsed;

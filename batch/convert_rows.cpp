@@ -223,20 +223,23 @@ class RowConverter {
     return true;
   }
 
-  bool Position(const CsvRecord& record, RowResult& result) {
-    const ParsedAngle lat = ParseAngle(Cell(record, columns_.lat), Axis::Latitude);
-    if (!lat.ok) {
-      result.message = "lat: " + lat.message;
+  // The angle of a cell, or false with the message naming the column.
+  static bool Angle(std::string_view cell, const char* name, Axis axis, double& degrees,
+                    std::string& message) {
+    const ParsedAngle angle = ParseAngle(cell, axis);
+    if (!angle.ok) {
+      message = std::string(name) + ": " + angle.message;
       return false;
     }
-    const ParsedAngle lon = ParseAngle(Cell(record, columns_.lon), Axis::Longitude);
-    if (!lon.ok) {
-      result.message = "lon: " + lon.message;
-      return false;
-    }
-    result.latitude = lat.degrees;
-    result.longitude = lon.degrees;
+    degrees = angle.degrees;
     return true;
+  }
+
+  bool Position(const CsvRecord& record, RowResult& result) {
+    return Angle(Cell(record, columns_.lat), "lat", Axis::Latitude, result.latitude,
+                 result.message) &&
+           Angle(Cell(record, columns_.lon), "lon", Axis::Longitude, result.longitude,
+                 result.message);
   }
 
   void ConvertFix(const CsvRecord& record, const PreparedChain& chain, const PairValues& offsets,
@@ -251,21 +254,11 @@ class RowConverter {
     const std::string_view nearLon = Cell(record, columns_.nearLon);
     if (!IsEmpty(nearLat) || !IsEmpty(nearLon)) {
       StartPosition row = start.value_or(StartPosition{});
-      if (!IsEmpty(nearLat)) {
-        const ParsedAngle lat = ParseAngle(nearLat, Axis::Latitude);
-        if (!lat.ok) {
-          result.message = "near_lat: " + lat.message;
-          return;
-        }
-        row.latitude = lat.degrees;
-      }
-      if (!IsEmpty(nearLon)) {
-        const ParsedAngle lon = ParseAngle(nearLon, Axis::Longitude);
-        if (!lon.ok) {
-          result.message = "near_lon: " + lon.message;
-          return;
-        }
-        row.longitude = lon.degrees;
+      if ((!IsEmpty(nearLat) &&
+           !Angle(nearLat, "near_lat", Axis::Latitude, row.latitude, result.message)) ||
+          (!IsEmpty(nearLon) &&
+           !Angle(nearLon, "near_lon", Axis::Longitude, row.longitude, result.message))) {
+        return;
       }
       if (!start && (IsEmpty(nearLat) || IsEmpty(nearLon))) {
         result.message = "needs both near_lat and near_lon, or --near LAT,LON";
