@@ -28,6 +28,7 @@
 #include "batch/number_text.h"
 #include "batch/row_conversion.h"
 #include "chain/ellipsoid.h"
+#include "tests/support/scratch_folder.h"
 
 namespace dialgp::bench {
 namespace {
@@ -198,29 +199,8 @@ BENCHMARK(ReadingsListBesideTheComputation)
     ->Unit(benchmark::kMillisecond);
 
 // A folder of the benchmark's own with the transmitter files, removed at exit.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "dialgp_batch_bench_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-    path_ = pattern;
-    for (const char* name : {"FWGS72.", "FNAD.", "FWGS84."}) {
-      fs::copy_file(kShippedData / name, path_ / name);
-    }
-  }
-  ~ScratchFolder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-  fs::path Write(const std::string& name, const std::string& text) const {
-    std::ofstream(path_ / name, std::ios::binary) << text;
-    return path_ / name;
-  }
-
- private:
-  fs::path path_;
-};
-
-const ScratchFolder& Folder() {
-  static const ScratchFolder folder;
+const testing::ScratchFolder& Folder() {
+  static const testing::ScratchFolder folder(kShippedData);
   return folder;
 }
 

@@ -18,6 +18,7 @@
 
 #include "bench/program/bench_fixes.h"
 #include "tests/fix/shipped_chains.h"
+#include "tests/support/scratch_folder.h"
 
 namespace dialgp::bench {
 namespace {
@@ -32,30 +33,8 @@ constexpr const char* kStationSetup = "3\n1\n8000W\n8000X\n";
 constexpr const char* kExit = "4\n";
 
 // A folder with the transmitter files and the session inputs, removed at exit.
-class SessionFolder {
- public:
-  SessionFolder() {
-    std::string pattern = (fs::temp_directory_path() / "dialgp_bench_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-    path_ = pattern;
-    for (const char* name : {"FWGS72.", "FNAD.", "FWGS84."}) {
-      fs::copy_file(testing::ShippedDataDirectory() / name, path_ / name);
-    }
-  }
-  ~SessionFolder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
-  fs::path Write(const std::string& name, const std::string& text) const {
-    std::ofstream(path_ / name, std::ios::binary) << text;
-    return path_ / name;
-  }
-
- private:
-  fs::path path_;
-};
-
-const SessionFolder& Folder() {
-  static const SessionFolder folder;
+const testing::ScratchFolder& Folder() {
+  static const testing::ScratchFolder folder(testing::ShippedDataDirectory());
   return folder;
 }
 

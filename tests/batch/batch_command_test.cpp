@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/run_binary.h"
+#include "tests/support/scratch_folder.h"
 
 namespace dialgp::testing {
 namespace {
@@ -22,29 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kShippedData = fs::path(DIALGP_SOURCE_DIR) / "data";
-
-// A folder of the test's own, removed at the end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "dialgp_batch_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-    path_ = pattern;
-  }
-  ~ScratchFolder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-  fs::path Write(const std::string& name, const std::string& text) const {
-    std::ofstream(path_ / name, std::ios::binary) << text;
-    return path_ / name;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
- private:
-  fs::path path_;
-};
 
 CommandRun Batch(const std::vector<std::string>& arguments, const std::string& input = "") {
   return RunDialgpCommand(arguments, input, kShippedData);

@@ -1,7 +1,6 @@
 // The README's example of the batch commands, run as printed: the file its `cat` shows and
 // the output its `dialgp` command shows, byte for byte.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/run_binary.h"
+#include "tests/support/scratch_folder.h"
 
 namespace dialgp::testing {
 namespace {
@@ -54,15 +54,9 @@ TEST(ReadmeExample, RunsAsPrinted) {
   const Example example = ReadExample();
   ASSERT_FALSE(example.fileName.empty()) << "no example found after the marker";
   ASSERT_FALSE(example.arguments.empty());
-  std::string pattern = (fs::temp_directory_path() / "dialgp_readme_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path folder = pattern;
-  for (const char* name : {"FWGS72.", "FNAD.", "FWGS84."}) {
-    fs::copy_file(fs::path(DIALGP_SOURCE_DIR) / "data" / name, folder / name);
-  }
-  std::ofstream(folder / example.fileName, std::ios::binary) << example.fileText;
-  const CommandRun run = RunDialgpCommand(example.arguments, "", folder);
-  fs::remove_all(folder);
+  const ScratchFolder folder(fs::path(DIALGP_SOURCE_DIR) / "data");
+  folder.Write(example.fileName, example.fileText);
+  const CommandRun run = RunDialgpCommand(example.arguments, "", folder.path());
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_EQ(run.output, example.output);
   EXPECT_EQ(run.errors, "");
