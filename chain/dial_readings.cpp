@@ -29,4 +29,31 @@ std::array<double, kPairCount> DialReadingsAt(const EllipsoidTerms& terms, const
   return readings;
 }
 
+ReadingsWithGradients DialReadingsWithGradientsAt(const EllipsoidTerms& terms,
+                                                  const ChainSetup& chain, double latitude,
+                                                  double longitude) {
+  ReadingsWithGradients result;
+  for (std::size_t pair = 0; pair < kPairCount; ++pair) {
+    const double metresPerUnit = chain.metresPerUnit[pair];
+    const std::int32_t system = chain.pairSystem[pair];
+    const GeodesicArrival master = GeodesicInverseArrival(
+        terms, chain.masterLatitude[pair], chain.masterLongitude[pair], latitude, longitude);
+    const double masterTerm = PathTerm(master.distance, metresPerUnit, system);
+    const double masterSlope = PathTermSlope(master.distance, metresPerUnit, system);
+    if (IsSingleStationPair(chain, pair)) {
+      result.readings[pair] = masterTerm;
+      result.gradients[pair] = {masterSlope * master.east, masterSlope * master.north};
+      continue;
+    }
+    const GeodesicArrival secondary = GeodesicInverseArrival(
+        terms, chain.secondaryLatitude[pair], chain.secondaryLongitude[pair], latitude, longitude);
+    const double secondaryTerm = PathTerm(secondary.distance, metresPerUnit, system);
+    const double secondarySlope = PathTermSlope(secondary.distance, metresPerUnit, system);
+    result.readings[pair] = (secondaryTerm + chain.emissionDelay[pair]) - masterTerm;
+    result.gradients[pair] = {secondarySlope * secondary.east - masterSlope * master.east,
+                              secondarySlope * secondary.north - masterSlope * master.north};
+  }
+  return result;
+}
+
 }  // namespace dialgp

@@ -1,5 +1,6 @@
 // The dial readings a receiver shows at a position: the computation of "GP TO DIAL READINGS"
-// on held geodesic terms, shared by the dialogue and the batch commands.
+// on held geodesic terms, shared by the dialogue and the batch commands; and the same readings
+// with the rate at which each changes as the position moves, for the geometry of a fix.
 #pragma once
 
 #include <array>
@@ -19,5 +20,23 @@ namespace dialgp {
 [[nodiscard]] std::array<double, kPairCount> DialReadingsAt(const EllipsoidTerms& terms,
                                                             const ChainSetup& chain,
                                                             double latitude, double longitude);
+
+// A pair's reading gradient: reading units per metre moved east and per metre moved north.
+struct ReadingGradient {
+  double east = 0.0;
+  double north = 0.0;
+};
+
+struct ReadingsWithGradients {
+  std::array<double, kPairCount> readings{};  // bit for bit those of DialReadingsAt
+  std::array<ReadingGradient, kPairCount> gradients{};
+};
+
+// The readings at the position and their gradients there: each path term grows along the
+// geodesic from its station continued past the position, at the path term's rate.
+[[nodiscard]] ReadingsWithGradients DialReadingsWithGradientsAt(const EllipsoidTerms& terms,
+                                                                const ChainSetup& chain,
+                                                                double latitude,
+                                                                double longitude);
 
 }  // namespace dialgp

@@ -17,4 +17,10 @@ inline double PathTerm(double distance, double metresPerUnit, std::int32_t pairS
   return term;
 }
 
+// The rate at which the path term grows with the distance, reading units per metre.
+inline double PathTermSlope(double distance, double metresPerUnit, std::int32_t pairSystem) {
+  if (pairSystem != kLoranC) return 1.0 / metresPerUnit;
+  return SecondaryPhaseSlope(distance / metresPerUnit) / metresPerUnit;
+}
+
 }  // namespace dialgp

@@ -47,6 +47,15 @@ void GeodesicInverse(const EllipsoidTerms& terms, double lat1, double lon1, doub
   terms.Inverse(terms.b_, lat1, lon1, lat2, lon2, distance, azimuth);
 }
 
+GeodesicArrival GeodesicInverseArrival(const EllipsoidTerms& terms, double lat1, double lon1,
+                                       double lat2, double lon2) {
+  GeodesicArrival arrival;
+  double unused = 0.0;
+  terms.Solve<EllipsoidTerms::Finish::Arrival>(terms.b_, lat1, lon1, lat2, lon2, arrival.distance,
+                                               unused, arrival.east, arrival.north);
+  return arrival;
+}
+
 void RenewHeldTerms(double a, double b, double& flag, EllipsoidTerms& held) {
   if (flag <= 0.0) {
     held = EllipsoidTerms(a, b);
@@ -62,6 +71,15 @@ void GeodesicInverse(double a, double b, double lat1, double lon1, double lat2, 
 
 void EllipsoidTerms::Inverse(double b, double lat1, double lon1, double lat2, double lon2,
                              double& distance, double& azimuth) const {
+  double east = 0.0;
+  double north = 0.0;
+  Solve<Finish::Departure>(b, lat1, lon1, lat2, lon2, distance, azimuth, east, north);
+}
+
+template <EllipsoidTerms::Finish kFinish>
+void EllipsoidTerms::Solve(double b, double lat1, double lon1, double lat2, double lon2,
+                           double& distance, double& azimuth, double& east,
+                           double& north) const {
   // Reduced latitudes: tan(beta) = (1 - f) tan(latitude), the quotients formed in this order.
   // Only the sine and cosine of beta are needed, so they come from the tangent algebraically,
   // cos = 1 / sqrt(1 + tan^2) and sin = tan * cos, rather than through the arctangent and
@@ -104,6 +122,8 @@ void EllipsoidTerms::Inverse(double b, double lat1, double lon1, double lat2, do
     // direction serves the callers.
     distance = 0.0;
     azimuth = 0.0;
+    east = 0.0;
+    north = 0.0;
     return;
   }
   if (sSigma > 1.0) {
@@ -149,6 +169,21 @@ void EllipsoidTerms::Inverse(double b, double lat1, double lon1, double lat2, do
   const double lambda = (u1 - u2 + u3) * g + bigL;
   const double sLambda = std::sin(lambda);
   const double cLambda = std::cos(lambda);
+  // With west-positive longitudes a delta in [0, pi) puts point 2 east of point 1 the short
+  // way round, and so does a delta at or past -pi, which wraps round the 180 degree meridian;
+  // everything else is westward.
+  const bool eastward = delta >= 0.0 ? delta - Pi < 0.0 : delta + Pi <= 0.0;
+
+  if constexpr (kFinish == Finish::Arrival) {
+    // The direction of the geodesic at point 2, continued past it: azimuths on the auxiliary
+    // sphere are those on the ellipsoid, so the spherical components serve, normalised.
+    const double eastward2 = sLambda * cBeta1;
+    const double northward2 = sBeta2 * cBeta1 * cLambda - sBeta1 * cBeta2;
+    const double length = std::sqrt(eastward2 * eastward2 + northward2 * northward2);
+    east = (eastward ? eastward2 : -eastward2) / length;
+    north = northward2 / length;
+    return;
+  }
 
   // Azimuth at point 1 towards point 2, from its cotangent.
   const double cotNumerator = sBeta2 * cBeta1 - cLambda * sBeta1 * cBeta2;
@@ -165,10 +200,7 @@ void EllipsoidTerms::Inverse(double b, double lat1, double lon1, double lat2, do
     }
     alpha = std::atan(1.0 / t);
 
-    // Quadrant. With west-positive longitudes a delta in [0, pi) puts point 2 east of point 1
-    // the short way round, and so does a delta at or past -pi, which wraps round the 180
-    // degree meridian; everything else is westward.
-    const bool eastward = delta >= 0.0 ? delta - Pi < 0.0 : delta + Pi <= 0.0;
+    // Quadrant: eastward or westward from point 1.
     if (eastward) {
       if (t < 0.0) {
         alpha = alpha + Pi;

@@ -3,6 +3,15 @@
 
 namespace dialgp {
 
+// The distance between two points and the direction at point 2 in which it grows: the unit
+// vector of the geodesic from point 1 continued past point 2, as east and north components.
+// Both components are 0 for coincident points.
+struct GeodesicArrival {
+  double distance = 0.0;  // metres
+  double east = 0.0;
+  double north = 0.0;
+};
+
 // The multiples of the flattening that the inverse's series needs, derived once from the
 // semi-axes. An immutable value: whoever converts on an ellipsoid holds one and may share it
 // freely, as nothing changes it after construction (the dialogue replaces its own whole).
@@ -21,6 +30,14 @@ class EllipsoidTerms {
   friend void GeodesicInverse(double a, double b, double lat1, double lon1, double lat2,
                               double lon2, double& flag, double& distance, double& azimuth,
                               EllipsoidTerms& held);
+  friend GeodesicArrival GeodesicInverseArrival(const EllipsoidTerms& terms, double lat1,
+                                                double lon1, double lat2, double lon2);
+  // What the inverse gives after the distance: the azimuth at point 1, or the direction at
+  // point 2.
+  enum class Finish { Departure, Arrival };
+  template <Finish kFinish>
+  void Solve(double b, double lat1, double lon1, double lat2, double lon2, double& distance,
+             double& azimuth, double& east, double& north) const;
   // The series with its distance in the unit of b.
   void Inverse(double b, double lat1, double lon1, double lat2, double lon2, double& distance,
                double& azimuth) const;
@@ -46,6 +63,11 @@ class EllipsoidTerms {
 // direction at point 1, clockwise from north, pointing directly away from point 2.
 void GeodesicInverse(const EllipsoidTerms& terms, double lat1, double lon1, double lat2,
                      double lon2, double& distance, double& azimuth);
+
+// The same inverse giving the distance (bit for bit the distance above) and the direction at
+// point 2 in which it grows, for the gradient of a distance at its far end.
+[[nodiscard]] GeodesicArrival GeodesicInverseArrival(const EllipsoidTerms& terms, double lat1,
+                                                     double lon1, double lat2, double lon2);
 
 // The dialogue's flag protocol alone, for a caller that goes on with the held terms: flag <= 0.0
 // replaces `held` with the terms of a and b and sets flag to 1.0; a positive flag leaves both.

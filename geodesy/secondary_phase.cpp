@@ -41,4 +41,11 @@ void ApplySecondaryPhase(double& t) {
   t = ((c.a0 / t + c.a1) + c.a2 * t) + t;
 }
 
+double SecondaryPhaseSlope(double t) {
+  if (t == 0.0) return 1.0;
+  const SecondaryPhaseCoefficients& c =
+      kCoefficientSets[t > kLongPathThreshold ? kLongPathSet : kShortPathSet];
+  return 1.0 + c.a2 - c.a0 / (t * t);
+}
+
 }  // namespace dialgp

@@ -7,4 +7,8 @@ namespace dialgp {
 // ground wave needs over seawater.
 void ApplySecondaryPhase(double& t);
 
+// The rate at which the corrected time grows with t, where the correction's curve is smooth
+// (1 at t = 0, which takes no correction): near 1, less just beyond a station.
+[[nodiscard]] double SecondaryPhaseSlope(double t);
+
 }  // namespace dialgp

@@ -43,7 +43,9 @@ struct Band {
 struct Errors {
   double distance = 0.0;  // metres
   double azimuth = 0.0;   // degrees
+  double arrival = 0.0;   // degrees, the direction at point 2
   bool allFinite = true;
+  bool sameDistance = true;  // the arrival form gives the distance bit for bit
 };
 
 // Lines from a point uniform on the ellipsoid's sphere of latitudes, in a uniform direction,
@@ -80,6 +82,14 @@ Errors MeasureBand(const Band& band, int lines) {
         away * kDegreesPerRadian - (exactTowards + 180.0), 360.0));
     worst.distance = std::max(worst.distance, std::fabs(distance - exactDistance));
     worst.azimuth = std::max(worst.azimuth, azimuthError);
+
+    const GeodesicArrival arrival =
+        GeodesicInverseArrival(wgs84, lat1 * kRadiansPerDegree, -lonEast1 * kRadiansPerDegree,
+                               lat2 * kRadiansPerDegree, -lonEast2 * kRadiansPerDegree);
+    worst.sameDistance = worst.sameDistance && arrival.distance == distance;
+    const double arrivalDegrees = std::atan2(arrival.east, arrival.north) * kDegreesPerRadian;
+    worst.arrival = std::max(
+        worst.arrival, std::fabs(std::remainder(arrivalDegrees - exactAtPoint2, 360.0)));
   }
   return worst;
 }
@@ -99,9 +109,11 @@ TEST(GeodesicInverseAccuracy, AgreesWithTheExactGeodesicByDistanceBand) {
     SCOPED_TRACE(band.name);
     const Errors worst = MeasureBand(band, kLinesPerBand);
     EXPECT_TRUE(worst.allFinite);
+    EXPECT_TRUE(worst.sameDistance);
     if (!std::isnan(band.distanceBound)) {
       EXPECT_LE(worst.distance, band.distanceBound);
       EXPECT_LE(worst.azimuth, band.azimuthBound);
+      EXPECT_LE(worst.arrival, band.azimuthBound);
     }
   }
 }
