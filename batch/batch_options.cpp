@@ -39,6 +39,13 @@ constexpr std::string_view kCalibrateExamples =
     "Input columns: lat, lon and the readings observed there, td1, td2. Each row gets its\n"
     "offsets asf1, asf2 (observed less computed, microseconds); their mean closes the run\n"
     "on standard error in the form of --asf.\n";
+constexpr std::string_view kCoverageExamples =
+    "\nExamples:\n"
+    "  dialgp coverage --chain 8000 --pairs W,X -o chain8000.svg\n"
+    "  dialgp coverage --chain 7950 --range 1500 --sigma 0.2 -o chain7950.svg\n"
+    "Draws the chain's stations, both pairs' lines of position every 100 us and the\n"
+    "expected position error (error_m) as shaded bands over the area within --range of\n"
+    "all three stations, as an SVG picture.\n";
 constexpr std::string_view kChainsExamples =
     "\nExample:\n"
     "  dialgp chains --datum wgs72\n";
@@ -50,6 +57,19 @@ bool SplitPair(const std::string& text, std::string& first, std::string& second)
   first = text.substr(0, comma);
   second = text.substr(comma + 1);
   return true;
+}
+
+// The options of the commands that state the accuracy of a position.
+void AddAccuracyOptions(CLI::App& command, std::optional<std::string>& sigma,
+                        std::optional<std::string>* range) {
+  command.add_option("--sigma", sigma,
+                     "standard deviation of each reading in microseconds, for error_m "
+                     "(default 0.1)");
+  if (range != nullptr) {
+    command.add_option("--range", *range,
+                       "reception: the farthest in km that a position lies from each station "
+                       "of the pairs (default 2000)");
+  }
 }
 
 // The options of a command; `near` is null for the commands that solve no fix.
@@ -116,6 +136,16 @@ std::optional<std::array<char, 2>> ParsePairs(const std::string& text, std::stri
   return std::array<char, 2>{first[0], second[0]};
 }
 
+std::optional<double> ParsePositive(const std::string& option, const std::string& text,
+                                    std::string& message) {
+  const std::optional<double> number = ParseNumber(text);
+  if (!number || !std::isfinite(*number) || !(*number > 0.0)) {
+    message = option + " wants a positive number: '" + text + "'";
+    return std::nullopt;
+  }
+  return number;
+}
+
 std::optional<std::array<double, 2>> ParseOffsets(const std::string& text, std::string& message) {
   std::string first;
   std::string second;
@@ -139,6 +169,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   std::string asf;
   std::string format = "csv";
   std::string columns;
+  std::optional<std::string> sigma;
+  std::optional<std::string> range;
 
   CLI::App app{std::string(kOverview), "dialgp"};
   app.set_version_flag("--version", std::string(kVersion));
@@ -152,22 +184,34 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   CLI::App* calibrate =
       app.add_subcommand("calibrate", "known positions with observed readings to offsets (ASF)");
   CLI::App* chains = app.add_subcommand("chains", "the chains and secondaries of the datum's file");
+  CLI::App* coverage =
+      app.add_subcommand("coverage", "a map of a chain's lines of position and accuracy, in SVG");
   AddSharedOptions(*fix, options, &near, pairs, asf, format, columns, true);
   AddSharedOptions(*readings, options, nullptr, pairs, asf, format, columns, true);
   AddSharedOptions(*calibrate, options, nullptr, pairs, asf, format, columns, true);
   AddSharedOptions(*chains, options, nullptr, pairs, asf, format, columns, false);
+  AddAccuracyOptions(*fix, sigma, &range);
+  AddAccuracyOptions(*readings, sigma, nullptr);
+  AddSharedOptions(*coverage, options, nullptr, pairs, asf, format, columns, false);
+  coverage->add_option("--chain", options.chain, "GRI of the chain, such as 8000")->required();
+  coverage->add_option("--pairs", pairs,
+                       "secondaries of pair 1 and pair 2, such as W,X (default: the chain's "
+                       "first two)");
+  coverage->add_option("-o,--output", options.output, "the SVG file (default: standard output)");
+  AddAccuracyOptions(*coverage, sigma, &range);
   fix->footer(std::string(kFixExamples));
   readings->footer(std::string(kReadingsExamples));
   calibrate->footer(std::string(kCalibrateExamples));
   chains->footer(std::string(kChainsExamples));
+  coverage->footer(std::string(kCoverageExamples));
 
   ParsedCommandLine parsed;
   if (argc > 1 && argv[1][0] != '-') {
     const std::string_view command = argv[1];
     if (command != "fix" && command != "readings" && command != "calibrate" &&
-        command != "chains") {
+        command != "chains" && command != "coverage") {
       std::cerr << "dialgp: unknown command '" << command
-                << "' (the commands are fix, readings, calibrate and chains)\n"
+                << "' (the commands are fix, readings, calibrate, chains and coverage)\n"
                    "Try 'dialgp --help' for more information.\n";
       parsed.exitStatus = 2;
       return parsed;
@@ -196,6 +240,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   if (readings->parsed()) options.command = Command::Readings;
   if (calibrate->parsed()) options.command = Command::Calibrate;
   if (chains->parsed()) options.command = Command::Chains;
+  if (coverage->parsed()) options.command = Command::Coverage;
 
   std::string message;
   if (!near.empty()) {
@@ -211,6 +256,16 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     const auto offsets = ParseOffsets(asf, message);
     if (!offsets) return usage(message);
     options.asf = *offsets;
+  }
+  if (sigma) {
+    const auto value = ParsePositive("--sigma", *sigma, message);
+    if (!value) return usage(message);
+    options.sigma = *value;
+  }
+  if (range) {
+    const auto value = ParsePositive("--range", *range, message);
+    if (!value) return usage(message);
+    options.rangeKm = *value;
   }
   if (options.chain && (*options.chain <= 0 || *options.chain > 9999)) {
     return usage("--chain wants a GRI of up to four digits, such as 8000");

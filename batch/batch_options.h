@@ -9,7 +9,7 @@
 
 namespace dialgp::batch {
 
-enum class Command { Fix, Readings, Calibrate, Chains };
+enum class Command { Fix, Readings, Calibrate, Chains, Coverage };
 enum class OutputFormat { Csv, Gpx, GeoJson };
 
 struct StartPosition {
@@ -25,6 +25,8 @@ struct BatchOptions {
   std::array<char, 2> pairs{' ', ' '};  // secondaries of pair 1 and pair 2; ' ' unset
   std::optional<StartPosition> near;    // start of the fix solver
   std::array<double, 2> asf{0.0, 0.0};  // microseconds, observed less computed
+  double sigma = 0.1;                   // microseconds, standard deviation of each reading
+  double rangeKm = 2000.0;              // reception: the farthest a fix lies from a station
   OutputFormat format = OutputFormat::Csv;
   std::string output = "-";
   bool quiet = false;
@@ -46,6 +48,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 std::optional<StartPosition> ParseStartPosition(const std::string& text, std::string& message);
 // "W,X": two capital letters; or nullopt.
 std::optional<std::array<char, 2>> ParsePairs(const std::string& text, std::string& message);
+// A positive finite number such as "0.1" or "1500"; or nullopt, with a message naming the
+// option.
+std::optional<double> ParsePositive(const std::string& option, const std::string& text,
+                                    std::string& message);
 // "0.8,-1.2": two offsets in microseconds; or nullopt.
 std::optional<std::array<double, 2>> ParseOffsets(const std::string& text, std::string& message);
 

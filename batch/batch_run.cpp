@@ -16,6 +16,7 @@
 #include "batch/batch_options.h"
 #include "batch/chain_catalog.h"
 #include "batch/convert_rows.h"
+#include "batch/coverage_map.h"
 #include "batch/number_text.h"
 #include "batch/output_file.h"
 #include "batch/progress_line.h"
@@ -151,6 +152,7 @@ int RunBatch(int argc, const char* const* argv) {
     return Fail(catalog.message() + " (give the folder of the transmitter files with --stations)");
   }
   if (options.command == Command::Chains) return RunChains(options, catalog);
+  if (options.command == Command::Coverage) return RunCoverage(options, catalog);
   return RunRows(options, catalog);
 }
 

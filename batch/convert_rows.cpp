@@ -90,6 +90,7 @@ std::span<const std::string_view> AddedColumns(Command command) {
     case Command::Calibrate:
       return kCalibrateColumns;
     case Command::Chains:
+    case Command::Coverage:
       break;
   }
   return {};
@@ -144,6 +145,7 @@ class RowConverter {
         return;
       }
       case Command::Chains:
+      case Command::Coverage:
         return;
     }
   }
@@ -388,6 +390,7 @@ class RowWriter {
         values_[3] = result.message;
         return;
       case Command::Chains:
+      case Command::Coverage:
         return;
     }
   }
@@ -440,6 +443,7 @@ std::vector<std::string_view> RequiredColumns(Command command) {
     case Command::Calibrate:
       return {"lat", "lon", "td1", "td2"};
     case Command::Chains:
+    case Command::Coverage:
       break;
   }
   return {};
