@@ -40,6 +40,7 @@ ReadingsWithGradients DialReadingsWithGradientsAt(const EllipsoidTerms& terms,
         terms, chain.masterLatitude[pair], chain.masterLongitude[pair], latitude, longitude);
     const double masterTerm = PathTerm(master.distance, metresPerUnit, system);
     const double masterSlope = PathTermSlope(master.distance, metresPerUnit, system);
+    result.masterDistance[pair] = master.distance;
     if (IsSingleStationPair(chain, pair)) {
       result.readings[pair] = masterTerm;
       result.gradients[pair] = {masterSlope * master.east, masterSlope * master.north};
@@ -49,6 +50,7 @@ ReadingsWithGradients DialReadingsWithGradientsAt(const EllipsoidTerms& terms,
         terms, chain.secondaryLatitude[pair], chain.secondaryLongitude[pair], latitude, longitude);
     const double secondaryTerm = PathTerm(secondary.distance, metresPerUnit, system);
     const double secondarySlope = PathTermSlope(secondary.distance, metresPerUnit, system);
+    result.secondaryDistance[pair] = secondary.distance;
     result.readings[pair] = (secondaryTerm + chain.emissionDelay[pair]) - masterTerm;
     result.gradients[pair] = {secondarySlope * secondary.east - masterSlope * master.east,
                               secondarySlope * secondary.north - masterSlope * master.north};

@@ -30,6 +30,10 @@ struct ReadingGradient {
 struct ReadingsWithGradients {
   std::array<double, kPairCount> readings{};  // bit for bit those of DialReadingsAt
   std::array<ReadingGradient, kPairCount> gradients{};
+  // Metres from each pair's stations to the position (0 for a single-station pair's
+  // secondary).
+  std::array<double, kPairCount> masterDistance{};
+  std::array<double, kPairCount> secondaryDistance{};
 };
 
 // The readings at the position and their gradients there: each path term grows along the

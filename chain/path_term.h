@@ -23,4 +23,11 @@ inline double PathTermSlope(double distance, double metresPerUnit, std::int32_t 
   return SecondaryPhaseSlope(distance / metresPerUnit) / metresPerUnit;
 }
 
+// A bound on the size of that rate over every distance of at least minDistance (> 0) metres.
+inline double PathTermSlopeBound(double minDistance, double metresPerUnit,
+                                 std::int32_t pairSystem) {
+  if (pairSystem != kLoranC) return 1.0 / metresPerUnit;
+  return SecondaryPhaseSlopeBound(minDistance / metresPerUnit) / metresPerUnit;
+}
+
 }  // namespace dialgp

@@ -3,6 +3,7 @@
 #include "geodesy/secondary_phase.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 namespace dialgp {
@@ -46,6 +47,18 @@ double SecondaryPhaseSlope(double t) {
   const SecondaryPhaseCoefficients& c =
       kCoefficientSets[t > kLongPathThreshold ? kLongPathSet : kShortPathSet];
   return 1.0 + c.a2 - c.a0 / (t * t);
+}
+
+double SecondaryPhaseSlopeBound(double tMin) {
+  // 1 + a2 - a0 / t^2 lies between 1 - a0 / t^2 and 1 + a2 for each set; the short-path set
+  // applies from tMin, the long-path set only past the threshold.
+  double bound = 0.0;
+  for (const SecondaryPhaseCoefficients& c : kCoefficientSets) {
+    const double t = &c == &kCoefficientSets[kLongPathSet] ? std::fmax(tMin, kLongPathThreshold)
+                                                           : tMin;
+    bound = std::fmax(bound, std::fmax(1.0 + c.a2, c.a0 / (t * t) - 1.0));
+  }
+  return bound;
 }
 
 }  // namespace dialgp

@@ -11,4 +11,7 @@ void ApplySecondaryPhase(double& t);
 // (1 at t = 0, which takes no correction): near 1, less just beyond a station.
 [[nodiscard]] double SecondaryPhaseSlope(double t);
 
+// A bound on the size of that rate for every time of at least tMin (> 0) microseconds.
+[[nodiscard]] double SecondaryPhaseSlopeBound(double tMin);
+
 }  // namespace dialgp

@@ -1,0 +1,91 @@
+// Every crossing of a chain's two lines of position within reception: the positions where
+// both readings hold, found without a start position.
+//
+// Two lines of position of one chain can cross twice, and the fix solver converges to the
+// crossing nearest its start. The search covers the area within reception with cells, each
+// small enough that the solver, started in it, converges to any crossing it holds; for given
+// readings only the cells whose range of readings holds them are tried.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "chain/chain_setup.h"
+#include "chain/ellipsoid.h"
+#include "geodesy/geodesic_inverse.h"
+
+namespace dialgp {
+
+// Positions closer to a transmitter than this are outside reception: the ground-wave
+// correction's curve diverges at a station, and no receiver reads a chain next to one.
+inline constexpr double kStationClearanceMetres = 1000.0;
+// Crossings closer together than this are one.
+inline constexpr double kSameCrossingMetres = 100.0;
+// The largest reception the search covers: within a quarter of the earth's circumference of
+// each station the distance from it is smooth.
+inline constexpr double kLargestRangeMetres = 10.0e6;
+
+struct Crossing {
+  double latitude = 0.0;        // radians, north positive
+  double longitude = 0.0;       // radians, WEST positive, within +-pi
+  double masterDistance = 0.0;  // metres from the chain's master
+  std::int32_t passes = 0;      // passes of the solution that found it
+};
+
+class CrossingSearch {
+ public:
+  // Covers the area within `rangeMetres` (at most kLargestRangeMetres) of every station of
+  // the chain's two pairs. `terms` must be those of the ellipsoid; the chain is copied.
+  CrossingSearch(const EllipsoidTerms& terms, const Ellipsoid& ellipsoid, const ChainSetup& chain,
+                 double rangeMetres);
+  ~CrossingSearch();
+  CrossingSearch(const CrossingSearch&) = delete;
+  CrossingSearch& operator=(const CrossingSearch&) = delete;
+
+  // Replaces `crossings` with every position within reception whose readings equal
+  // `readings` (in the pairs' reading units) within 0.005, as the fix solver converges to it,
+  // nearest the master first. Keeps no state: any number of threads may search at once.
+  void Find(const std::array<double, kPairCount>& readings,
+            std::vector<Crossing>& crossings) const;
+
+  // True when the position (radians, west positive) lies within reception.
+  [[nodiscard]] bool InReception(double latitude, double longitude) const;
+
+  // The number of cells that cover the area within reception.
+  [[nodiscard]] std::size_t cellCount() const;
+
+ private:
+  struct Cell;
+  void Cover();
+  void Index();
+  // The cell of that centre and extent (radians), false when it lies beyond reception
+  // throughout or within a station's clearance.
+  bool Examine(double latitude, double longitude, double halfLatitude, double halfLongitude,
+               Cell& cell) const;
+  // Each part of the cell, halved in its longer direction or in both, that Examine keeps.
+  template <class Visit>
+  void Split(const Cell& cell, Visit&& visit) const;
+  // The crossings that the cell can hold, added to `crossings`.
+  void Try(const Cell& cell, const std::array<double, kPairCount>& readings,
+           std::vector<Crossing>& crossings) const;
+  // The solution from `start` kept in `crossings` when it converges within reception to a
+  // position not yet among them.
+  void Solve(const std::array<double, kPairCount>& readings, double startLatitude,
+             double startLongitude, std::vector<Crossing>& crossings) const;
+
+  EllipsoidTerms terms_;
+  Ellipsoid ellipsoid_;
+  ChainSetup chain_;
+  double range_ = 0.0;
+  std::vector<Cell> cells_;
+  // Cells by their range of readings: a grid over both readings, each bucket listing the
+  // cells whose range meets it.
+  std::array<double, kPairCount> low_{};
+  std::array<double, kPairCount> bucketWidth_{};
+  std::vector<std::uint32_t> bucketStart_;
+  std::vector<std::uint32_t> bucketCells_;
+};
+
+}  // namespace dialgp

@@ -1,0 +1,197 @@
+// The crossing search: every crossing within reception found from the readings alone, over
+// the shipped chains, and two crossings where the lines of position cross twice.
+#include "fix/crossing_search.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "chain/dial_readings.h"
+#include "chain/prepare_chain.h"
+#include "fix/fix_accuracy.h"
+#include "tests/fix/fixture_chain.h"
+#include "tests/fix/shipped_chains.h"
+
+namespace dialgp::testing {
+namespace {
+
+constexpr double kRangeMetres = 2000.0e3;
+// A crossing found from exact readings lies this close to the position they were computed at.
+constexpr double kFoundMetres = 2.0;
+constexpr int kPositionsPerChain = 1500;
+
+struct SearchedChain {
+  std::string name;
+  Ellipsoid ellipsoid;
+  ChainSetup chain;
+};
+
+// Every pair choice of every chain of the shipped WGS-84 file.
+std::vector<SearchedChain> ShippedPairChoices() {
+  std::vector<SearchedChain> choices;
+  const std::optional<Datum> datum = DatumOfFile("FWGS84.");
+  const ShippedFile file = ReadShippedChains(ShippedDataDirectory() / "FWGS84.");
+  for (const ShippedChain& shipped : file.chains) {
+    for (std::size_t first = 0; first < shipped.secondaries.size(); ++first) {
+      for (std::size_t second = first + 1; second < shipped.secondaries.size(); ++second) {
+        SearchedChain choice;
+        choice.name = std::to_string(shipped.gri) + " " + shipped.secondaries[first].stationLetter +
+                      shipped.secondaries[second].stationLetter;
+        choice.ellipsoid = {datum->semiMajorAxis, datum->semiMinorAxis, 0.0};
+        choice.chain = ChainOf(shipped, first, second);
+        PrepareChain(choice.chain, choice.ellipsoid);
+        choices.push_back(choice);
+      }
+    }
+  }
+  return choices;
+}
+
+// A position uniform over the sphere's cap within `metres` of `centre`.
+Position RandomNear(const Ellipsoid& ellipsoid, Position centre, double metres,
+                    std::mt19937_64& random) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double capCosine = std::cos(metres / ellipsoid.semiMajorAxis);
+  const double cosine = 1.0 - unit(random) * (1.0 - capCosine);
+  const double arc = std::acos(cosine) * ellipsoid.semiMajorAxis;
+  return Offset(ellipsoid, centre, 360.0 * unit(random), arc);
+}
+
+// Positions whose readings fix them to within this (2drms for 0.1 us): elsewhere the
+// position lies on a fold of the lines of position, where two crossings merge and the
+// readings no longer tell them apart.
+constexpr double kDeterminedMetres = 10.0e3;
+
+TEST(CrossingSearch, FindsTheTruePositionAmongItsCrossingsOverTheShippedChains) {
+  std::mt19937_64 random(20261223);
+  const std::vector<SearchedChain> choices = ShippedPairChoices();
+  ASSERT_GE(choices.size(), 7u);
+  for (const SearchedChain& choice : choices) {
+    SCOPED_TRACE(choice.name);
+    const EllipsoidTerms terms(choice.ellipsoid.semiMajorAxis, choice.ellipsoid.semiMinorAxis);
+    const CrossingSearch search(terms, choice.ellipsoid, choice.chain, kRangeMetres);
+    std::vector<Crossing> crossings;
+    int tried = 0;
+    int twice = 0;
+    const Position master{choice.chain.masterLatitude[0], choice.chain.masterLongitude[0]};
+    while (tried < kPositionsPerChain) {
+      const Position truth = RandomNear(choice.ellipsoid, master, kRangeMetres, random);
+      if (!search.InReception(truth.latitude, truth.longitude)) continue;
+      const ReadingsWithGradients at =
+          DialReadingsWithGradientsAt(terms, choice.chain, truth.latitude, truth.longitude);
+      if (!(AccuracyOf(at.gradients, kTypicalReadingSigma).errorMetres <= kDeterminedMetres)) {
+        continue;
+      }
+      ++tried;
+      search.Find(at.readings, crossings);
+      bool found = false;
+      for (const Crossing& crossing : crossings) {
+        found = found || MetresBetween(choice.ellipsoid, {crossing.latitude, crossing.longitude},
+                                       truth) <= kFoundMetres;
+        // Every crossing is one: its readings are the row's, and it lies within reception.
+        const auto readings =
+            DialReadingsAt(terms, choice.chain, crossing.latitude, crossing.longitude);
+        EXPECT_NEAR(readings[0], at.readings[0], 0.005);
+        EXPECT_NEAR(readings[1], at.readings[1], 0.005);
+        EXPECT_TRUE(search.InReception(crossing.latitude, crossing.longitude));
+      }
+      if (crossings.size() == 2) ++twice;
+      EXPECT_TRUE(found) << OracleDegrees(truth.latitude) << " " << -OracleDegrees(truth.longitude)
+                         << " crossings " << crossings.size();
+      for (std::size_t i = 1; i < crossings.size(); ++i) {
+        EXPECT_LE(crossings[i - 1].masterDistance, crossings[i].masterDistance);
+        EXPECT_GE(MetresBetween(choice.ellipsoid,
+                                {crossings[i - 1].latitude, crossings[i - 1].longitude},
+                                {crossings[i].latitude, crossings[i].longitude}),
+                  kSameCrossingMetres);
+      }
+    }
+    // At 2000 km from all three stations the lines of many positions cross a second time.
+    EXPECT_GE(twice, kPositionsPerChain / 10);
+  }
+}
+
+// The New England chain seen from the south east, far beyond its secondaries: the two
+// lines cross twice within reception, and the search gives both, each with the readings.
+TEST(CrossingSearch, GivesBothCrossingsWhereTheLinesCrossTwice) {
+  Ellipsoid ellipsoid = Wgs84();
+  const ChainSetup chain = PreparedChain(kNewEnglandChain, ellipsoid);
+  const EllipsoidTerms terms(ellipsoid.semiMajorAxis, ellipsoid.semiMinorAxis);
+  const CrossingSearch search(terms, ellipsoid, chain, kRangeMetres);
+  std::mt19937_64 random(7);
+  const Position master{chain.masterLatitude[0], chain.masterLongitude[0]};
+  int twice = 0;
+  std::vector<Crossing> crossings;
+  for (int i = 0; i < 400; ++i) {
+    const Position truth = RandomNear(ellipsoid, master, kRangeMetres, random);
+    if (!search.InReception(truth.latitude, truth.longitude)) continue;
+    const auto readings = DialReadingsAt(terms, chain, truth.latitude, truth.longitude);
+    search.Find(readings, crossings);
+    if (crossings.size() != 2) continue;
+    ++twice;
+    const double toFirst =
+        MetresBetween(ellipsoid, {crossings[0].latitude, crossings[0].longitude}, truth);
+    const double toSecond =
+        MetresBetween(ellipsoid, {crossings[1].latitude, crossings[1].longitude}, truth);
+    EXPECT_LE(std::min(toFirst, toSecond), kFoundMetres);
+    for (const Crossing& crossing : crossings) {
+      const auto at = DialReadingsAt(terms, chain, crossing.latitude, crossing.longitude);
+      EXPECT_NEAR(at[0], readings[0], 0.005);
+      EXPECT_NEAR(at[1], readings[1], 0.005);
+    }
+  }
+  EXPECT_GE(twice, 20);
+}
+
+// Readings that no position within reception shows give no crossing, whatever they are.
+TEST(CrossingSearch, FindsNothingForReadingsNoPositionShows) {
+  Ellipsoid ellipsoid = Wgs84();
+  const ChainSetup chain = PreparedChain(kNewEnglandChain, ellipsoid);
+  const EllipsoidTerms terms(ellipsoid.semiMajorAxis, ellipsoid.semiMinorAxis);
+  const CrossingSearch search(terms, ellipsoid, chain, kRangeMetres);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<Crossing> crossings;
+  for (const std::array<double, 2>& readings :
+       {std::array<double, 2>{0.0, 0.0}, {11000.0 - 2000.0, 26000.0}, {nan, 26500.0},
+        {inf, -inf}, {1e300, 1e300}}) {
+    search.Find(readings, crossings);
+    EXPECT_TRUE(crossings.empty()) << readings[0] << " " << readings[1];
+  }
+}
+
+// A smaller range leaves out the far crossing of a position's twin.
+TEST(CrossingSearch, KeepsToTheRange) {
+  Ellipsoid ellipsoid = Wgs84();
+  const ChainSetup chain = PreparedChain(kNewEnglandChain, ellipsoid);
+  const EllipsoidTerms terms(ellipsoid.semiMajorAxis, ellipsoid.semiMinorAxis);
+  const CrossingSearch wide(terms, ellipsoid, chain, kRangeMetres);
+  const CrossingSearch narrow(terms, ellipsoid, chain, 800.0e3);
+  std::mt19937_64 random(11);
+  const Position master{chain.masterLatitude[0], chain.masterLongitude[0]};
+  std::vector<Crossing> crossings;
+  int compared = 0;
+  for (int i = 0; i < 300; ++i) {
+    const Position truth = RandomNear(ellipsoid, master, 600.0e3, random);
+    if (!narrow.InReception(truth.latitude, truth.longitude)) continue;
+    const auto readings = DialReadingsAt(terms, chain, truth.latitude, truth.longitude);
+    wide.Find(readings, crossings);
+    std::size_t within = 0;
+    for (const Crossing& crossing : crossings) {
+      within += narrow.InReception(crossing.latitude, crossing.longitude) ? 1u : 0u;
+    }
+    narrow.Find(readings, crossings);
+    EXPECT_EQ(crossings.size(), within);
+    ++compared;
+  }
+  EXPECT_GE(compared, 100);
+}
+
+}  // namespace
+}  // namespace dialgp::testing

@@ -1,0 +1,107 @@
+// The accuracy of a fix: 2drms and crossing angle from the readings' gradients agree with the
+// same quantities from finite differences of the readings themselves.
+#include "fix/fix_accuracy.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "chain/dial_readings.h"
+#include "tests/fix/fixture_chain.h"
+#include "tests/fix/shipped_chains.h"
+
+namespace dialgp::testing {
+namespace {
+
+// Central differences over this step, metres: the readings' rounding (1e-12 us) and the
+// curvature over the step both stay far below the tolerance.
+constexpr double kStepMetres = 10.0;
+// The ground-wave correction steps at this distance from a station (537 us of path): a
+// difference across it is no derivative.
+constexpr double kCorrectionStepMetres = 537.0 * 299.691162109375;
+
+// The gradients of both readings by central differences north and east.
+std::array<ReadingGradient, kPairCount> DifferencedGradients(const EllipsoidTerms& terms,
+                                                             const Ellipsoid& ellipsoid,
+                                                             const ChainSetup& chain,
+                                                             Position at) {
+  const double s = std::sin(at.latitude);
+  const double w = 1.0 - ellipsoid.eccentricitySquared * s * s;
+  const double north = ellipsoid.semiMajorAxis * (1.0 - ellipsoid.eccentricitySquared) /
+                       (w * std::sqrt(w));
+  const double east = ellipsoid.semiMajorAxis * std::cos(at.latitude) / std::sqrt(w);
+  const double dLat = kStepMetres / north;
+  const double dLon = kStepMetres / east;
+  const auto n = DialReadingsAt(terms, chain, at.latitude + dLat, at.longitude);
+  const auto sth = DialReadingsAt(terms, chain, at.latitude - dLat, at.longitude);
+  // West-positive longitudes: moving east lowers the longitude.
+  const auto e = DialReadingsAt(terms, chain, at.latitude, at.longitude - dLon);
+  const auto wst = DialReadingsAt(terms, chain, at.latitude, at.longitude + dLon);
+  std::array<ReadingGradient, kPairCount> gradients{};
+  for (std::size_t pair = 0; pair < kPairCount; ++pair) {
+    gradients[pair] = {(e[pair] - wst[pair]) / (2.0 * kStepMetres),
+                       (n[pair] - sth[pair]) / (2.0 * kStepMetres)};
+  }
+  return gradients;
+}
+
+TEST(FixAccuracy, AgreesWithFiniteDifferencesOfTheReadings) {
+  const ShippedFile file = ReadShippedChains(ShippedDataDirectory() / "FWGS84.");
+  ASSERT_FALSE(file.chains.empty());
+  const Datum datum = *DatumOfFile("FWGS84.");
+  std::mt19937_64 random(42);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  int compared = 0;
+  for (const ShippedChain& shipped : file.chains) {
+    Ellipsoid ellipsoid{datum.semiMajorAxis, datum.semiMinorAxis, 0.0};
+    ChainSetup chain = ChainOf(shipped, 0, 1);
+    PrepareChain(chain, ellipsoid);
+    const EllipsoidTerms terms(ellipsoid.semiMajorAxis, ellipsoid.semiMinorAxis);
+    for (int i = 0; i < 400; ++i) {
+      const Position at{chain.masterLatitude[0] + 0.25 * unit(random),
+                        chain.masterLongitude[0] + 0.4 * unit(random)};
+      const ReadingsWithGradients computed =
+          DialReadingsWithGradientsAt(terms, chain, at.latitude, at.longitude);
+      bool nearStep = false;
+      for (std::size_t pair = 0; pair < kPairCount; ++pair) {
+        for (double d : {computed.masterDistance[pair], computed.secondaryDistance[pair]}) {
+          nearStep = nearStep || std::fabs(d - kCorrectionStepMetres) < 100.0 || d < 10.0e3;
+        }
+      }
+      if (nearStep) continue;
+      const FixAccuracy analytic = AccuracyOf(computed.gradients, 0.1);
+      const FixAccuracy differenced =
+          AccuracyOf(DifferencedGradients(terms, ellipsoid, chain, at), 0.1);
+      if (!std::isfinite(differenced.errorMetres)) continue;
+      ++compared;
+      EXPECT_NEAR(analytic.errorMetres / differenced.errorMetres, 1.0, 0.01)
+          << OracleDegrees(at.latitude) << " " << -OracleDegrees(at.longitude);
+      EXPECT_NEAR(analytic.crossingDegrees, differenced.crossingDegrees, 0.05);
+    }
+  }
+  EXPECT_GE(compared, 600);
+}
+
+// Where the lines cross squarely on a short baseline the error is small, where they run
+// nearly parallel it is large, and a sigma twice as large doubles it.
+TEST(FixAccuracy, ScalesWithSigmaAndGrowsAsTheLinesTurnParallel) {
+  const double g = 1.0 / 299.69;  // a gradient of length 1 per metre of path
+  const FixAccuracy square = AccuracyOf({ReadingGradient{g, 0.0}, ReadingGradient{0.0, g}}, 0.1);
+  EXPECT_NEAR(square.crossingDegrees, 90.0, 1e-9);
+  // drms = sigma * sqrt(2) metres of path per unit gradient: 2drms = 2 * 0.1 * 299.69 * sqrt 2.
+  EXPECT_NEAR(square.errorMetres, 2.0 * 0.1 * 299.69 * std::sqrt(2.0), 1e-6);
+  const FixAccuracy twice = AccuracyOf({ReadingGradient{g, 0.0}, ReadingGradient{0.0, g}}, 0.2);
+  EXPECT_NEAR(twice.errorMetres, 2.0 * square.errorMetres, 1e-6);
+  const double angle = 5.0 * std::numbers::pi / 180.0;
+  const FixAccuracy narrow = AccuracyOf(
+      {ReadingGradient{g, 0.0}, ReadingGradient{g * std::cos(angle), g * std::sin(angle)}}, 0.1);
+  EXPECT_NEAR(narrow.crossingDegrees, 5.0, 1e-9);
+  EXPECT_NEAR(narrow.errorMetres, square.errorMetres / std::sin(angle), 1e-6);
+  const FixAccuracy parallel = AccuracyOf({ReadingGradient{g, 0.0}, ReadingGradient{-g, 0.0}}, 0.1);
+  EXPECT_EQ(parallel.crossingDegrees, 0.0);
+  EXPECT_TRUE(std::isinf(parallel.errorMetres));
+}
+
+}  // namespace
+}  // namespace dialgp::testing
