@@ -10,6 +10,7 @@
 
 #include "batch/number_text.h"
 #include "batch/position_text.h"
+#include "fix/crossing_search.h"
 
 namespace dialgp::batch {
 namespace {
@@ -265,6 +266,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   if (range) {
     const auto value = ParsePositive("--range", *range, message);
     if (!value) return usage(message);
+    // Beyond a quarter of the earth's circumference no ground wave reaches.
+    if (*value > kLargestRangeMetres / 1000.0) {
+      return usage("--range wants at most 10000 km: '" + *range + "'");
+    }
     options.rangeKm = *value;
   }
   if (options.chain && (*options.chain <= 0 || *options.chain > 9999)) {

@@ -121,9 +121,11 @@ int RunRows(const BatchOptions& options, ChainCatalog& catalog) {
     Note(options, Count(totals.rows, "row", "rows") + ": " +
                       std::to_string(totals.rows - totals.leftOut) + " written, " +
                       std::to_string(totals.leftOut) + " left out (" + failures + ")");
-  } else if (failed > 0) {
+  } else if (failed > 0 || totals.ambiguous > 0) {
+    const std::string ambiguous =
+        totals.ambiguous > 0 ? " (" + std::to_string(totals.ambiguous) + " ambiguous)" : "";
     Note(options, Count(totals.rows, "row", "rows") + ": " + std::to_string(totals.converted) +
-                      " converted, " + failures);
+                      " converted" + ambiguous + ", " + failures);
   }
   if (options.command == Command::Calibrate && totals.converted > 0) {
     const double rows = static_cast<double>(totals.converted);

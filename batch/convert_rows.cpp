@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -76,9 +77,31 @@ bool IsEmpty(std::string_view text) {
 }
 
 // The added columns of each command, after the input's own.
-constexpr std::string_view kFixColumns[] = {"lat",    "lon",    "lat_dm", "lon_dm",
-                                            "status", "passes", "message"};
-constexpr std::string_view kReadingsColumns[] = {"td1", "td2", "status", "message"};
+constexpr std::string_view kFixColumns[] = {
+    "lat",    "lon",          "lat_dm",  "lon_dm",  "status", "passes",
+    "crossing_deg", "error_m", "alt_lat", "alt_lon", "message"};
+constexpr std::string_view kReadingsColumns[] = {"td1",     "td2",    "crossing_deg",
+                                                 "error_m", "status", "message"};
+
+// Lines of position that cross at less than this many degrees make a poor fix.
+constexpr double kPoorCrossingDegrees = 15.0;
+
+// "poor geometry: lines cross at 9.6°" for a fix whose lines cross at a narrow angle, or "".
+std::string GeometryMessage(const FixAccuracy& accuracy) {
+  if (!(accuracy.crossingDegrees < kPoorCrossingDegrees)) return "";
+  std::string message = "poor geometry: lines cross at ";
+  // Tenths cut, not rounded, so that an angle under 15 never reads as 15.0.
+  AppendFixed(message, std::floor(accuracy.crossingDegrees * 10.0) / 10.0, 1);
+  message += "\u00b0";
+  return message;
+}
+
+// Joins two parts of a row's message.
+void AddMessage(std::string& message, const std::string& part) {
+  if (part.empty()) return;
+  if (!message.empty()) message += "; ";
+  message += part;
+}
 constexpr std::string_view kCalibrateColumns[] = {"asf1", "asf2", "status", "message"};
 
 std::span<const std::string_view> AddedColumns(Command command) {
@@ -106,6 +129,11 @@ struct RowResult {
   PairValues values{};  // readings or offsets
   std::int32_t passes = 0;
   const PreparedChain* chain = nullptr;  // the chain converted on
+  bool ambiguous = false;                // fix: more than one crossing, none chosen by a start
+  bool hasAccuracy = false;
+  FixAccuracy accuracy;
+  bool hasAlternative = false;  // fix: another crossing within reception
+  Place alternative;
 };
 
 class RowConverter {
@@ -127,12 +155,17 @@ class RowConverter {
       case Command::Fix:
         ConvertFix(record, *chain, offsets, result);
         return;
-      case Command::Readings:
+      case Command::Readings: {
         if (!Position(record, result)) return;
-        result.values =
-            ConvertPositionToReadings(*chain, result.latitude, result.longitude, offsets);
+        const ReadingsWithAccuracy readings = ConvertPositionToReadingsWithAccuracy(
+            *chain, result.latitude, result.longitude, offsets, options_.sigma);
+        result.values = readings.readings;
+        result.hasAccuracy = true;
+        result.accuracy = readings.accuracy;
+        result.message = GeometryMessage(readings.accuracy);
         result.status = RowResult::Status::Converted;
         return;
+      }
       case Command::Calibrate: {
         PairValues observed{};
         if (!Position(record, result) ||
@@ -268,22 +301,89 @@ class RowConverter {
       }
       start = row;
     }
-    if (!start) {
-      result.message = "needs a start position: --near LAT,LON";
-      return;
-    }
     result.values = observed;
-    const FixConversion fix =
-        ConvertReadingsToFix(chain, observed, offsets, start->latitude, start->longitude);
-    result.latitude = fix.latitude;
-    result.longitude = fix.longitude;
-    result.passes = fix.passes;
-    if (fix.outcome == FixOutcome::Converged) {
+    const CrossingSearch& search = SearchOf(chain);
+    FindCrossings(search, observed, offsets, crossings_);
+    if (!start) {
+      // No start: the crossing nearest the master, and the next when there are more.
+      if (crossings_.empty()) {
+        result.status = RowResult::Status::NoFix;
+        result.message = "no fix: the lines of position do not cross within " +
+                         RangeText() + " of the stations";
+        return;
+      }
+      const Place fix = PlaceOf(crossings_[0]);
+      result.latitude = fix.latitude;
+      result.longitude = fix.longitude;
+      result.passes = crossings_[0].passes;
       result.status = RowResult::Status::Converted;
+      if (crossings_.size() > 1) {
+        result.ambiguous = true;
+        result.hasAlternative = true;
+        result.alternative = PlaceOf(crossings_[1]);
+        std::string distance;
+        AppendFixed(distance, KilometresBetween(chain, fix, result.alternative), 1);
+        result.message = "ambiguous: " + std::to_string(crossings_.size()) +
+                         " crossings within reception; the " +
+                         (crossings_.size() == 2 ? "other" : "next") +
+                         ", at alt_lat/alt_lon, lies " + distance + " km away";
+      }
     } else {
-      result.status = RowResult::Status::NoFix;
-      result.message = NoFixMessage(fix.outcome);
+      // The dialogue's solver from the start, and another crossing within reception if any.
+      const FixConversion fix =
+          ConvertReadingsToFix(chain, observed, offsets, start->latitude, start->longitude);
+      result.latitude = fix.latitude;
+      result.longitude = fix.longitude;
+      result.passes = fix.passes;
+      const bool converged = fix.outcome == FixOutcome::Converged;
+      for (const Crossing& crossing : crossings_) {
+        const Place other = PlaceOf(crossing);
+        if (converged &&
+            KilometresBetween(chain, {fix.latitude, fix.longitude}, other) * 1000.0 <
+                kSameCrossingMetres) {
+          continue;
+        }
+        result.hasAlternative = true;
+        result.alternative = other;
+        break;
+      }
+      if (!converged) {
+        result.status = RowResult::Status::NoFix;
+        result.message = NoFixMessage(fix.outcome);
+        if (result.hasAlternative) {
+          AddMessage(result.message, "the lines cross within reception at alt_lat/alt_lon");
+        }
+        return;
+      }
+      result.status = RowResult::Status::Converted;
     }
+    result.hasAccuracy = true;
+    result.accuracy = AccuracyAt(chain, result.latitude, result.longitude);
+    AddMessage(result.message, GeometryMessage(result.accuracy));
+  }
+
+  // The accuracy of a fix at the position, for the run's sigma.
+  FixAccuracy AccuracyAt(const PreparedChain& chain, double latitude, double longitude) const {
+    return ConvertPositionToReadingsWithAccuracy(chain, latitude, longitude, {0.0, 0.0},
+                                                 options_.sigma)
+        .accuracy;
+  }
+
+  // The crossing search over the chain's reception, built at its first use.
+  const CrossingSearch& SearchOf(const PreparedChain& chain) {
+    std::unique_ptr<CrossingSearch>& search = searches_[&chain];
+    if (!search) {
+      search = std::make_unique<CrossingSearch>(chain.terms, chain.ellipsoid, chain.chain,
+                                                options_.rangeKm * 1000.0);
+    }
+    return *search;
+  }
+
+  // "2000 km", the run's range.
+  std::string RangeText() const {
+    std::string text;
+    AppendFixed(text, options_.rangeKm, options_.rangeKm == std::floor(options_.rangeKm) ? 0 : 1);
+    return text + " km";
   }
 
   const BatchOptions& options_;
@@ -292,11 +392,14 @@ class RowConverter {
   const PreparedChain* last_ = nullptr;
   std::int32_t lastGri_ = 0;
   std::array<char, kPairCount> lastLetters_{};
+  std::map<const PreparedChain*, std::unique_ptr<CrossingSearch>> searches_;
+  std::vector<Crossing> crossings_;
 };
 
-std::string_view StatusText(Command command, RowResult::Status status) {
-  switch (status) {
+std::string_view StatusText(Command command, const RowResult& result) {
+  switch (result.status) {
     case RowResult::Status::Converted:
+      if (result.ambiguous) return "ambiguous";
       return command == Command::Fix ? "fix" : "ok";
     case RowResult::Status::NoFix:
       return "no-fix";
@@ -367,7 +470,7 @@ class RowWriter {
   void AddedValues(const RowResult& result) {
     values_.assign(AddedColumns(options_.command).size(), std::string());
     const bool converted = result.status == RowResult::Status::Converted;
-    const std::string_view status = StatusText(options_.command, result.status);
+    const std::string_view status = StatusText(options_.command, result);
     switch (options_.command) {
       case Command::Fix:
         if (converted) {
@@ -378,9 +481,22 @@ class RowWriter {
         }
         values_[4] = status;
         if (result.status != RowResult::Status::Error) values_[5] = std::to_string(result.passes);
-        values_[6] = result.message;
+        AccuracyValues(result, values_[6], values_[7]);
+        if (result.hasAlternative) {
+          AppendFixed(values_[8], result.alternative.latitude, 7);
+          AppendFixed(values_[9], result.alternative.longitude, 7);
+        }
+        values_[10] = result.message;
         return;
       case Command::Readings:
+        if (converted) {
+          AppendFixed(values_[0], result.values[0], 2);
+          AppendFixed(values_[1], result.values[1], 2);
+        }
+        AccuracyValues(result, values_[2], values_[3]);
+        values_[4] = status;
+        values_[5] = result.message;
+        return;
       case Command::Calibrate:
         if (converted) {
           AppendFixed(values_[0], result.values[0], 2);
@@ -393,6 +509,13 @@ class RowWriter {
       case Command::Coverage:
         return;
     }
+  }
+
+  // crossing_deg and error_m; error_m stays empty where the lines run parallel.
+  static void AccuracyValues(const RowResult& result, std::string& crossing, std::string& error) {
+    if (!result.hasAccuracy) return;
+    AppendFixed(crossing, result.accuracy.crossingDegrees, 2);
+    if (std::isfinite(result.accuracy.errorMetres)) AppendFixed(error, result.accuracy.errorMetres, 1);
   }
 
   bool WriteWaypoint(const CsvRecord& record, const RowResult& result) {
@@ -411,6 +534,8 @@ class RowWriter {
     const std::string chain = std::to_string(result.chain->gri) + " " + result.chain->letters[0] +
                               "/" + result.chain->letters[1];
     point.comment = chain + what + values;
+    // An ambiguous fix or a poor crossing says so where a chart plotter shows it.
+    if (!result.message.empty()) point.comment += "; " + result.message;
     for (std::size_t i = 0; i < names_.size(); ++i) {
       point.properties.emplace_back(names_[i], std::string(Cell(record, static_cast<int>(i))));
     }
@@ -524,6 +649,7 @@ RowTotals RowConversion::Run(std::ostream& out, std::ostream& notes, ProgressLin
     switch (result.status) {
       case RowResult::Status::Converted:
         ++totals.converted;
+        if (result.ambiguous) ++totals.ambiguous;
         if (s.options.command == Command::Calibrate) {
           totals.offsetSum[0] += result.values[0];
           totals.offsetSum[1] += result.values[1];
@@ -536,7 +662,7 @@ RowTotals RowConversion::Run(std::ostream& out, std::ostream& notes, ProgressLin
         ++totals.errors;
         break;
     }
-    if (result.status != RowResult::Status::Converted && !s.options.quiet) {
+    if ((result.status != RowResult::Status::Converted || result.ambiguous) && !s.options.quiet) {
       notes << "dialgp: " << s.inputName << ':' << s.record.line << ": " << result.message << '\n';
     }
     if (!writer.Write(s.record, result)) ++totals.leftOut;

@@ -22,6 +22,7 @@ class ProgressLine;
 struct RowTotals {
   std::int64_t rows = 0;
   std::int64_t converted = 0;
+  std::int64_t ambiguous = 0;  // converted rows with more than one crossing
   std::int64_t noFix = 0;
   std::int64_t errors = 0;
   std::int64_t leftOut = 0;        // rows a waypoint format has no place for

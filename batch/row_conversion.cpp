@@ -47,6 +47,34 @@ PairValues ConvertPositionToReadings(const PreparedChain& chain, double latitude
   return {computed[0] + offsets[0], computed[1] + offsets[1]};
 }
 
+ReadingsWithAccuracy ConvertPositionToReadingsWithAccuracy(const PreparedChain& chain,
+                                                           double latitude, double longitude,
+                                                           const PairValues& offsets,
+                                                           double sigma) {
+  const ReadingsWithGradients computed = DialReadingsWithGradientsAt(
+      chain.terms, chain.chain, LatitudeRadians(latitude), WestLongitudeRadians(longitude));
+  return {{computed.readings[0] + offsets[0], computed.readings[1] + offsets[1]},
+          AccuracyOf(computed.gradients, sigma)};
+}
+
+void FindCrossings(const CrossingSearch& search, const PairValues& observed,
+                   const PairValues& offsets, std::vector<Crossing>& crossings) {
+  search.Find({observed[0] - offsets[0], observed[1] - offsets[1]}, crossings);
+}
+
+Place PlaceOf(const Crossing& crossing) {
+  return {crossing.latitude * kDegreesPerRadian + 0.0, EastLongitudeDegrees(crossing.longitude)};
+}
+
+double KilometresBetween(const PreparedChain& chain, Place from, Place to) {
+  double distance = 0.0;
+  double azimuth = 0.0;
+  GeodesicInverse(chain.terms, LatitudeRadians(from.latitude), WestLongitudeRadians(from.longitude),
+                  LatitudeRadians(to.latitude), WestLongitudeRadians(to.longitude), distance,
+                  azimuth);
+  return distance / 1000.0;
+}
+
 PairValues OffsetsAt(const PreparedChain& chain, double latitude, double longitude,
                      const PairValues& observed) {
   const PairValues computed = DialReadingsAt(chain.terms, chain.chain, LatitudeRadians(latitude),

@@ -7,8 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "batch/chain_catalog.h"
+#include "fix/crossing_search.h"
+#include "fix/fix_accuracy.h"
 #include "fix/solve_fix.h"
 
 namespace dialgp::batch {
@@ -32,6 +35,31 @@ struct FixConversion {
 // The readings a receiver shows at the position: computed readings plus `offsets`.
 [[nodiscard]] PairValues ConvertPositionToReadings(const PreparedChain& chain, double latitude,
                                                    double longitude, const PairValues& offsets);
+
+// The readings at the position, as ConvertPositionToReadings gives them, and the accuracy of
+// a fix there for readings of standard deviation `sigma` (microseconds).
+struct ReadingsWithAccuracy {
+  PairValues readings{};
+  FixAccuracy accuracy;
+};
+[[nodiscard]] ReadingsWithAccuracy ConvertPositionToReadingsWithAccuracy(
+    const PreparedChain& chain, double latitude, double longitude, const PairValues& offsets,
+    double sigma);
+
+// A position in degrees, north and east positive, longitude in (-180, 180].
+struct Place {
+  double latitude = 0.0;
+  double longitude = 0.0;
+};
+
+// Every crossing within the search's reception whose computed readings plus `offsets` equal
+// `observed`, nearest the master first.
+void FindCrossings(const CrossingSearch& search, const PairValues& observed,
+                   const PairValues& offsets, std::vector<Crossing>& crossings);
+[[nodiscard]] Place PlaceOf(const Crossing& crossing);
+
+// The distance between two positions on the chain's ellipsoid, kilometres.
+[[nodiscard]] double KilometresBetween(const PreparedChain& chain, Place from, Place to);
 
 // The offsets at a known position: observed less computed readings.
 [[nodiscard]] PairValues OffsetsAt(const PreparedChain& chain, double latitude, double longitude,

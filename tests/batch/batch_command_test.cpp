@@ -155,7 +155,7 @@ TEST(BatchCommand, TheTwoFacesAgreeOnTheShippedChains) {
     ASSERT_EQ(readings.exitStatus, 0) << readings.errors;
     const std::vector<std::string> rows = Lines(readings.output);
     ASSERT_EQ(rows.size(), positions.size() + 1);
-    EXPECT_EQ(rows[0], "lat,lon,td1,td2,status,message");
+    EXPECT_EQ(rows[0], "lat,lon,td1,td2,crossing_deg,error_m,status,message");
 
     std::string fixAnswers = std::string("3\n1\n") + chain.identifiers;
     std::string fixCsv = "td1,td2,near_lat,near_lon\n";
@@ -168,7 +168,7 @@ TEST(BatchCommand, TheTwoFacesAgreeOnTheShippedChains) {
       const std::string td1 = words[words.size() - 2];
       const std::string td2 = words[words.size() - 1];
       const std::vector<std::string> fields = Fields(rows[i + 1]);
-      ASSERT_EQ(fields.size(), 6u) << rows[i + 1];
+      ASSERT_EQ(fields.size(), 8u) << rows[i + 1];
       EXPECT_NEAR(std::stod(fields[2]), std::stod(td1), 0.0101) << shown[i];
       EXPECT_NEAR(std::stod(fields[3]), std::stod(td2), 0.0101) << shown[i];
 
@@ -233,7 +233,9 @@ TEST(BatchCommand, BadRowsKeepTheirPlaceWithAMessage) {
   EXPECT_EQ(run.exitStatus, 1) << run.errors;
   const std::vector<std::string> rows = Lines(run.output);
   ASSERT_EQ(rows.size(), 8u) << run.output;
-  EXPECT_EQ(rows[0], "td1,td2,near_lat,near_lon,name,lat,lon,lat_dm,lon_dm,status,passes,message");
+  EXPECT_EQ(rows[0],
+            "td1,td2,near_lat,near_lon,name,lat,lon,lat_dm,lon_dm,status,passes,crossing_deg,"
+            "error_m,alt_lat,alt_lon,message");
   struct Expected {
     std::size_t row;
     std::string status;
@@ -243,7 +245,7 @@ TEST(BatchCommand, BadRowsKeepTheirPlaceWithAMessage) {
       {1, "fix", ""},
       {2, "error", "td1 is not a reading in microseconds: 'abc'"},
       {3, "error", "td1 is empty"},
-      {4, "error", "needs a start position: --near LAT,LON"},
+      {4, "fix", ""},  // found by the crossing search
       {5, "error", "near_lat: "},
       {6, "no-fix", "no fix: "},
       {7, "fix", ""},
@@ -330,7 +332,7 @@ TEST(BatchCommand, OutputFileIsReplacedOnlyWhole) {
   EXPECT_NE(malformed.errors.find("stdin:3: "), std::string::npos) << malformed.errors;
   const std::vector<std::string> rows = Lines(folder.Read("out.csv"));
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0], "lat,lon,td1,td2,status,message");
+  EXPECT_EQ(rows[0], "lat,lon,td1,td2,crossing_deg,error_m,status,message");
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path())) ++files;
   EXPECT_EQ(files, 1u) << "a temporary file was left behind";
@@ -450,7 +452,9 @@ TEST(BatchCommand, ColumnsNameAHeaderlessList) {
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
   const std::vector<std::string> rows = Lines(run.output);
   ASSERT_EQ(rows.size(), 4u) << run.output;
-  EXPECT_EQ(rows[0], "td1,td2,name,comment,lat,lon,lat_dm,lon_dm,status,passes,message");
+  EXPECT_EQ(rows[0],
+            "td1,td2,name,comment,lat,lon,lat_dm,lon_dm,status,passes,crossing_deg,error_m,"
+            "alt_lat,alt_lon,message");
   EXPECT_EQ(rows[1].rfind("14627.58,28826.24,Kupol wreck,lies east-west,55.49999", 0), 0u)
       << rows[1];
   EXPECT_NE(rows[2].find(",55 30.0004 N,35 0.0017 E,fix,"), std::string::npos) << rows[2];
@@ -458,6 +462,106 @@ TEST(BatchCommand, ColumnsNameAHeaderlessList) {
   EXPECT_EQ(rows[3].rfind("14627.58,28826.24,\"Wreck \"\"A\"\"\",\"70°15'30\"\"W mark\",55.49", 0),
             0u)
       << rows[3];
+}
+
+// Readings computed at 44 N 38 E on chain 8000 W/X: its lines cross a second time within
+// 2000 km of the stations, nearer the master, at about 49.88 N 34.04 E.
+constexpr const char* kTwiceCrossedRow = "16409.09,28236.22";
+
+// Without a start the row is ambiguous, both crossings named and the nearer to the master
+// first; with a start near the true one it is a fix there, the other crossing alongside; and
+// the waypoint formats keep the point and say so.
+TEST(BatchCommand, LinesThatCrossTwiceAreAmbiguousWithoutAStart) {
+  const std::string input = std::string("td1,td2,name\n") + kTwiceCrossedRow + ",twin\n";
+  const CommandRun bare = Batch({"fix", "--chain", "8000", "--pairs", "W,X", "-"}, input);
+  EXPECT_EQ(bare.exitStatus, 0) << bare.errors;
+  std::vector<std::string> rows = Lines(bare.output);
+  ASSERT_EQ(rows.size(), 2u);
+  std::vector<std::string> fields = Fields(rows[1]);
+  ASSERT_GE(fields.size(), 14u) << rows[1];
+  EXPECT_EQ(fields[7], "ambiguous");
+  EXPECT_NEAR(std::stod(fields[3]), 49.8753, 0.001) << rows[1];
+  EXPECT_NEAR(std::stod(fields[4]), 34.0358, 0.001) << rows[1];
+  EXPECT_NEAR(std::stod(fields[11]), 44.0, 0.001) << rows[1];
+  EXPECT_NEAR(std::stod(fields[12]), 38.0, 0.001) << rows[1];
+  EXPECT_NE(rows[1].find("ambiguous: 2 crossings within reception; the other, at "
+                         "alt_lat/alt_lon, lies 719.3 km away"),
+            std::string::npos)
+      << rows[1];
+  EXPECT_NE(bare.errors.find("stdin:2: ambiguous: "), std::string::npos) << bare.errors;
+
+  const CommandRun started =
+      Batch({"fix", "--chain", "8000", "--pairs", "W,X", "--near", "44.5,37.5", "-"}, input);
+  rows = Lines(started.output);
+  ASSERT_EQ(rows.size(), 2u);
+  fields = Fields(rows[1]);
+  ASSERT_GE(fields.size(), 14u) << rows[1];
+  EXPECT_EQ(fields[7], "fix");
+  EXPECT_NEAR(std::stod(fields[3]), 44.0, 0.001) << rows[1];
+  EXPECT_NEAR(std::stod(fields[11]), 49.8753, 0.001) << rows[1];
+
+  // A range that leaves the far crossing out leaves one fix.
+  const CommandRun near =
+      Batch({"fix", "--chain", "8000", "--pairs", "W,X", "--range", "1500", "-"}, input);
+  EXPECT_NE(near.output.find(",fix,"), std::string::npos) << near.output;
+
+  const CommandRun gpx =
+      Batch({"fix", "--chain", "8000", "--pairs", "W,X", "--format", "gpx", "-"}, input);
+  EXPECT_NE(gpx.output.find("<cmt>8000 W/X readings 16409.09 28236.22; ambiguous: "),
+            std::string::npos)
+      << gpx.output;
+  const CommandRun geojson =
+      Batch({"fix", "--chain", "8000", "--pairs", "W,X", "--format", "geojson", "-"}, input);
+  EXPECT_NE(geojson.output.find("\"status\":\"ambiguous\""), std::string::npos)
+      << geojson.output;
+}
+
+// Each fix and each position states how well the lines cross there: the readings command
+// and the fix command agree at the same position, a sigma twice as large doubles error_m,
+// and narrow crossings are named in the message.
+TEST(BatchCommand, AccuracyColumnsAndPoorGeometry) {
+  const CommandRun readings = Batch(
+      {"readings", "--chain", "8000", "--pairs", "W,X", "-"}, "lat,lon\n55.5,37.25\n51.6291209,25.2455934\n");
+  const std::vector<std::string> positions = Lines(readings.output);
+  ASSERT_EQ(positions.size(), 3u) << readings.output;
+  const std::vector<std::string> square = Fields(positions[1]);
+  EXPECT_EQ(square[4], "44.50");
+  EXPECT_EQ(square[5], "120.7");
+  EXPECT_EQ(square[7], "");
+  EXPECT_NE(positions[2].find(",ok,poor geometry: lines cross at 8.8\u00b0"), std::string::npos)
+      << positions[2];
+
+  const std::string fixes = "td1,td2\n" + square[2] + "," + square[3] + "\n";
+  const CommandRun fix =
+      Batch({"fix", "--chain", "8000", "--pairs", "W,X", "--near", "55,37", "-"}, fixes);
+  std::vector<std::string> fields = Fields(Lines(fix.output).at(1));
+  EXPECT_EQ(fields[8], "44.50");
+  EXPECT_EQ(fields[9], "120.7");
+  const CommandRun wider = Batch(
+      {"fix", "--chain", "8000", "--pairs", "W,X", "--near", "55,37", "--sigma", "0.2", "-"},
+      fixes);
+  fields = Fields(Lines(wider.output).at(1));
+  EXPECT_EQ(fields[9], "241.5");
+}
+
+// --range and --sigma take positive numbers; anything else is a usage error.
+TEST(BatchCommand, RangeAndSigmaWantPositiveNumbers) {
+  for (const char* option : {"--range", "--sigma"}) {
+    for (const char* value : {"0", "-1", "-0.1", "abc", "nan", "inf", "1e999", ""}) {
+      SCOPED_TRACE(std::string(option) + " '" + value + "'");
+      const CommandRun run =
+          Batch({"fix", "--chain", "8000", option, value, "-"}, "td1,td2\n14627.58,28826.24\n");
+      EXPECT_EQ(run.exitStatus, 2) << run.output;
+      EXPECT_TRUE(run.output.empty());
+      EXPECT_NE(run.errors.find("Try 'dialgp --help'"), std::string::npos) << run.errors;
+    }
+    const CommandRun good =
+        Batch({"fix", "--chain", "8000", option, "1500", "-"}, "td1,td2\n14627.58,28826.24\n");
+    EXPECT_EQ(good.exitStatus, 0) << good.errors;
+  }
+  const CommandRun far = Batch({"fix", "--chain", "8000", "--range", "20000", "-"}, "");
+  EXPECT_EQ(far.exitStatus, 2);
+  EXPECT_NE(far.errors.find("--range"), std::string::npos) << far.errors;
 }
 
 }  // namespace
