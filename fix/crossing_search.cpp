@@ -129,8 +129,8 @@ struct CrossingSearch::Cell {
   std::array<double, kPairCount> box{};  // half-widths of the readings' range
   double radius = 0.0;                   // metres
   LocalScale scale;
-  // Basin cells: how far (radians) the Newton step from the centre can land from a crossing
-  // in the cell.
+  // How far (radians) the Newton step from the centre can land from a crossing in the cell;
+  // infinite when unbounded.
   double stepLatitude = 0.0;
   double stepLongitude = 0.0;
   bool basin = false;  // small enough for the Newton basin of any crossing in it
@@ -277,13 +277,16 @@ bool CrossingSearch::Examine(double latitude, double longitude, double halfLatit
                        (std::sqrt(squares + 2.0 * determinant) +
                         std::sqrt(std::max(0.0, squares - 2.0 * determinant)));
   cell.basin = std::isfinite(jChange) && cell.radius * jChange <= kBasinShare * sigma;
-  if (cell.basin) {
-    // The Newton step from the centre lands within jChange rho^2 / (2 sigma) of a crossing
-    // in the cell, widened for the solver's tangent plane and the reading margin.
-    const double step = kStepShare * jChange * cell.radius * cell.radius / (2.0 * sigma) +
-                        kBoxMargin / sigma;
-    cell.stepLatitude = step / equatorwardScale.north;
-    cell.stepLongitude = step / std::max(polewardScale.east, 1e-9 * ellipsoid_.semiMajorAxis);
+  // The Newton step from the centre lands within jChange rho^2 / (2 sigma) of a crossing in
+  // the cell, widened for the solver's tangent plane and the reading margin; unbounded when a
+  // station is near or the lines run parallel at the centre.
+  const double step = kStepShare * jChange * cell.radius * cell.radius / (2.0 * sigma) +
+                      kBoxMargin / sigma;
+  cell.stepLatitude = step / equatorwardScale.north;
+  cell.stepLongitude = step / std::max(polewardScale.east, 1e-9 * ellipsoid_.semiMajorAxis);
+  if (!std::isfinite(step)) {
+    cell.stepLatitude = std::numeric_limits<double>::infinity();
+    cell.stepLongitude = std::numeric_limits<double>::infinity();
   }
   return true;
 }
@@ -376,21 +379,22 @@ void CrossingSearch::Try(const Cell& cell, const std::array<double, kPairCount>&
     return NearbyMetres(ellipsoid_, cell.latitude, cell.longitude, crossing.latitude,
                         crossing.longitude) <= cell.radius + kSameCrossingMetres;
   };
+  // One Newton step from the centre on its gradients. A crossing in the cell puts it within
+  // the cell, widened by the step's reach.
+  const ReadingGradient& g1 = cell.gradients[0];
+  const ReadingGradient& g2 = cell.gradients[1];
+  const double determinant = g1.east * g2.north - g1.north * g2.east;
+  const double east = (d1 * g2.north - g1.north * d2) / determinant;
+  const double north = (g1.east * d2 - g2.east * d1) / determinant;
+  const double latitude = cell.latitude + north / cell.scale.north;
+  const double longitude = cell.longitude - east / cell.scale.east;
+  if (std::isfinite(cell.stepLatitude) &&
+      !(std::fabs(latitude - cell.latitude) <= cell.halfLatitude + cell.stepLatitude &&
+        std::fabs(longitude - cell.longitude) <= cell.halfLongitude + cell.stepLongitude)) {
+    return;
+  }
   if (cell.basin) {
     if (std::any_of(crossings.begin(), crossings.end(), known)) return;
-    // One Newton step from the centre on its gradients.
-    const ReadingGradient& g1 = cell.gradients[0];
-    const ReadingGradient& g2 = cell.gradients[1];
-    const double determinant = g1.east * g2.north - g1.north * g2.east;
-    const double east = (d1 * g2.north - g1.north * d2) / determinant;
-    const double north = (g1.east * d2 - g2.east * d1) / determinant;
-    const double latitude = cell.latitude + north / cell.scale.north;
-    const double longitude = cell.longitude - east / cell.scale.east;
-    // A crossing in the cell puts the step within the cell, widened by the step's reach.
-    if (!(std::fabs(latitude - cell.latitude) <= cell.halfLatitude + cell.stepLatitude &&
-          std::fabs(longitude - cell.longitude) <= cell.halfLongitude + cell.stepLongitude)) {
-      return;
-    }
     Solve(readings, latitude, longitude, crossings);
     return;
   }

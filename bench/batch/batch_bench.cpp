@@ -3,7 +3,8 @@
 // and `readings` beside the readings computation alone; the ratios of the two are the cost
 // of reading and writing the rows. Whole processes: `dialgp fix` over a list beside the
 // dialogue's command 2 on the same rows from a redirected answers file, with the peak
-// resident size of the batch run.
+// resident size of the batch run. And `fix` of rows without starts beside the same rows
+// with good starts.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -92,6 +93,18 @@ std::string FixList(const std::vector<Row>& rows, std::size_t count) {
     batch::AppendFixed(text, row.startLatitude, 4);
     text += ',';
     batch::AppendFixed(text, row.startLongitude, 4);
+    text += '\n';
+  }
+  return text;
+}
+
+// The same rows without their starts: every crossing found by the search.
+std::string BareFixList(const std::vector<Row>& rows, std::size_t count) {
+  std::string text = "td1,td2\n";
+  for (std::size_t i = 0; i < count; ++i) {
+    batch::AppendFixed(text, rows[i].readings[0], 2);
+    text += ',';
+    batch::AppendFixed(text, rows[i].readings[1], 2);
     text += '\n';
   }
   return text;
@@ -188,6 +201,36 @@ void FixListBesideTheSolver(benchmark::State& state) {
   SideBySide(state, SolveRows, batch::Command::Fix, FixList(Rows(), Rows().size()));
 }
 BENCHMARK(FixListBesideTheSolver)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// `fix` of 100,000 rows without starts beside the same rows with good starts (10 to 30 km
+// off), each way through the whole conversion, in turn; and the fix solver alone from those
+// starts. A row with a start is solved from it and also searched for another crossing.
+void FixListWithoutStartsBesideGoodStarts(benchmark::State& state) {
+  constexpr std::size_t kRows = 100000;
+  const std::vector<Row> rows(Rows().begin(), Rows().begin() + kRows);
+  const std::string bare = BareFixList(rows, kRows);
+  const std::string started = FixList(rows, kRows);
+  double bestBare = 1e9;
+  double bestStarted = 1e9;
+  double bestSolver = 1e9;
+  for (auto _ : state) {
+    const double seconds = ConvertList(batch::Command::Fix, bare);
+    bestBare = std::min(bestBare, seconds);
+    bestStarted = std::min(bestStarted, ConvertList(batch::Command::Fix, started));
+    bestSolver = std::min(bestSolver, SolveRows(rows));
+    state.SetIterationTime(seconds);
+  }
+  const auto count = static_cast<double>(kRows);
+  state.counters["without_start_rows_per_s"] = count / bestBare;
+  state.counters["good_start_rows_per_s"] = count / bestStarted;
+  state.counters["solver_alone_rows_per_s"] = count / bestSolver;
+  state.counters["ratio_to_good_starts"] = bestBare / bestStarted;
+  state.counters["ratio_to_solver_alone"] = bestBare / bestSolver;
+}
+BENCHMARK(FixListWithoutStartsBesideGoodStarts)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // `readings` of the positions beside the readings computation alone.
 void ReadingsListBesideTheComputation(benchmark::State& state) {
