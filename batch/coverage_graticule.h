@@ -1,0 +1,19 @@
+// The graticule of the coverage map: parallels and meridians, which are all the map has of the
+// ground, since it draws no coastline.
+#pragma once
+
+#include <pugixml.hpp>
+#include <vector>
+
+#include "batch/coverage_svg.h"
+#include "batch/map_projection.h"
+
+namespace dialgp::batch {
+
+// Draws parallels and meridians at a round spacing of degrees over the map's frame, cut to it
+// (by the clip path "map-frame"), with each parallel's latitude at the left edge and each
+// meridian's longitude at the bottom edge. Returns the boxes of those labels.
+std::vector<svg::Box> DrawGraticule(pugi::xml_node parent, const MapProjection& projection,
+                                    const svg::Box& frame);
+
+}  // namespace dialgp::batch
