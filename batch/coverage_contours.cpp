@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <utility>
 
 namespace dialgp::batch {
@@ -41,7 +42,7 @@ constexpr std::array<std::array<Side, 2>, 16> kJoinedSides{{
 // One piece of a line in one cell, between crossings on two of its sides. A crossing is known
 // by the grid edge it lies on, which the cell on the other side of that edge shares.
 struct Segment {
-  std::array<std::uint64_t, 2> edges{};
+  std::array<std::size_t, 2> edges{};
   std::array<MapPoint, 2> points{};
 };
 
@@ -86,7 +87,7 @@ class CellTracer {
 
   // The crossing on a side of the cell: the horizontal edge from node (c, r) to (c + 1, r) is
   // numbered 2 (r columns + c), the vertical one from (c, r) to (c, r + 1) one more.
-  void Cross(std::size_t column, std::size_t row, Side side, std::uint64_t& edge,
+  void Cross(std::size_t column, std::size_t row, Side side, std::size_t& edge,
              MapPoint& point) const {
     const bool horizontal = side == kTop || side == kBottom;
     const std::size_t fromColumn = column + (side == kRight ? 1 : 0);
@@ -96,8 +97,7 @@ class CellTracer {
     const double from = grid_.at(fromColumn, fromRow);
     const double to = grid_.at(toColumn, toRow);
     const double t = (level_ - from) / (to - from);
-    edge = 2 * (static_cast<std::uint64_t>(fromRow) * grid_.columns + fromColumn) +
-           (horizontal ? 0 : 1);
+    edge = 2 * (fromRow * grid_.columns + fromColumn) + (horizontal ? 0 : 1);
     point = horizontal
                 ? MapPoint{static_cast<double>(fromColumn) + t, static_cast<double>(fromRow)}
                 : MapPoint{static_cast<double>(fromColumn), static_cast<double>(fromRow) + t};
@@ -107,25 +107,28 @@ class CellTracer {
   double level_ = 0.0;
 };
 
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
 // The segments joined into lines through the edges they share: the open lines first, each from
-// its end met first in the grid's order, then the closed ones.
-std::vector<GridLine> JoinSegments(const std::vector<Segment>& segments) {
-  // Each end of a segment, numbered 2 s + end, sorted by its edge; an edge holds one end
-  // (at the rim of the field) or two (of the segments of the cells on its two sides).
-  std::vector<std::pair<std::uint64_t, std::size_t>> ends;
-  ends.reserve(2 * segments.size());
-  for (std::size_t s = 0; s < segments.size(); ++s) {
-    ends.emplace_back(segments[s].edges[0], 2 * s);
-    ends.emplace_back(segments[s].edges[1], 2 * s + 1);
-  }
-  std::sort(ends.begin(), ends.end());
-  constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-  std::vector<std::size_t> partner(ends.size(), kNone);
-  for (std::size_t k = 0; k + 1 < ends.size(); ++k) {
-    if (ends[k].first == ends[k + 1].first) {
-      partner[ends[k].second] = ends[k + 1].second;
-      partner[ends[k + 1].second] = ends[k].second;
+// its end met first in the grid's order, then the closed ones. An edge holds one end of a
+// segment (at the rim of the field) or two (of the segments of the cells on its two sides);
+// `atEdge`, one entry per edge of the grid and all kNone, finds the first, and is left so.
+std::vector<GridLine> JoinSegments(const std::vector<Segment>& segments,
+                                   std::vector<std::size_t>& atEdge) {
+  // The ends of the segments are numbered 2 s and 2 s + 1.
+  std::vector<std::size_t> partner(2 * segments.size(), kNone);
+  for (std::size_t end = 0; end < partner.size(); ++end) {
+    std::size_t& first = atEdge[segments[end / 2].edges[end % 2]];
+    if (first == kNone) {
+      first = end;
+    } else {
+      partner[first] = end;
+      partner[end] = first;
     }
+  }
+  for (const Segment& segment : segments) {
+    atEdge[segment.edges[0]] = kNone;
+    atEdge[segment.edges[1]] = kNone;
   }
 
   std::vector<bool> used(segments.size(), false);
@@ -189,41 +192,53 @@ double NodeGrid::Interpolate(MapPoint point) const {
   return top * (1.0 - v) + bottom * v;
 }
 
-std::vector<std::vector<GridLine>> TraceLevels(const NodeGrid& grid, double first, double step,
-                                               std::size_t count) {
-  std::vector<std::vector<Segment>> segments(count);
-  if (grid.columns >= 2 && grid.rows >= 2 && count > 0) {
+std::vector<std::vector<GridLine>> TraceLevels(const NodeGrid& grid,
+                                               std::span<const double> levels) {
+  std::vector<std::vector<Segment>> segments(levels.size());
+  if (grid.columns >= 2 && grid.rows >= 2 && !levels.empty()) {
     CellTracer tracer(grid);
-    const double last = static_cast<double>(count - 1);
+    const double* const values = grid.values.data();
     for (std::size_t row = 0; row + 1 < grid.rows; ++row) {
+      const double* top = values + row * grid.columns;
+      const double* bottom = top + grid.columns;
       for (std::size_t column = 0; column + 1 < grid.columns; ++column) {
-        const std::array<double, 4> corners{grid.at(column, row), grid.at(column + 1, row),
-                                            grid.at(column + 1, row + 1), grid.at(column, row + 1)};
-        if (std::any_of(corners.begin(), corners.end(), [](double v) { return std::isnan(v); })) {
+        const double corners[4] = {top[column], top[column + 1], bottom[column + 1],
+                                   bottom[column]};
+        if (std::isnan(corners[0]) || std::isnan(corners[1]) || std::isnan(corners[2]) ||
+            std::isnan(corners[3])) {
           continue;
         }
-        const auto [lowest, highest] = std::minmax_element(corners.begin(), corners.end());
-        // The levels above the lowest corner and not above the highest; one more on either
-        // side of the estimate is tried, for the rounding of the division.
-        const double from = std::max(0.0, std::floor((*lowest - first) / step));
-        const double to = std::min(last, std::floor((*highest - first) / step) + 1.0);
-        for (double k = from; k <= to; k += 1.0) {
-          const double level = first + k * step;
-          if (*lowest < level && level <= *highest) {
-            tracer.Trace(column, row, level, segments[static_cast<std::size_t>(k)]);
+        const double lowest =
+            std::min(std::min(corners[0], corners[1]), std::min(corners[2], corners[3]));
+        const double highest =
+            std::max(std::max(corners[0], corners[1]), std::max(corners[2], corners[3]));
+        // The levels above the lowest corner and not above the highest: the first above it
+        // by halving, then on while they are not above the highest.
+        std::size_t from = 0;
+        std::size_t to = levels.size();
+        while (from < to) {
+          const std::size_t middle = from + (to - from) / 2;
+          if (levels[middle] <= lowest) {
+            from = middle + 1;
+          } else {
+            to = middle;
           }
+        }
+        for (std::size_t k = from; k < levels.size() && levels[k] <= highest; ++k) {
+          tracer.Trace(column, row, levels[k], segments[k]);
         }
       }
     }
   }
+  std::vector<std::size_t> atEdge(2 * grid.columns * grid.rows, kNone);
   std::vector<std::vector<GridLine>> lines;
-  lines.reserve(count);
-  for (const std::vector<Segment>& level : segments) lines.push_back(JoinSegments(level));
+  lines.reserve(levels.size());
+  for (const std::vector<Segment>& level : segments) lines.push_back(JoinSegments(level, atEdge));
   return lines;
 }
 
 std::vector<GridLine> TraceLevel(const NodeGrid& grid, double level) {
-  return std::move(TraceLevels(grid, level, 1.0, 1).front());
+  return std::move(TraceLevels(grid, std::span<const double>(&level, 1)).front());
 }
 
 std::vector<GridLine> KeepWhereNotNegative(const GridLine& line, const NodeGrid& field) {

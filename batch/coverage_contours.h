@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "batch/map_projection.h"
@@ -39,10 +40,10 @@ struct GridLine {
 // the lines and of their points follows the grid: the same field gives the same lines.
 std::vector<GridLine> TraceLevel(const NodeGrid& grid, double level);
 
-// The lines of the levels first, first + step, ... (count of them), in that order, traced in
-// one pass over the cells.
-std::vector<std::vector<GridLine>> TraceLevels(const NodeGrid& grid, double first, double step,
-                                               std::size_t count);
+// The lines of each of `levels` (in increasing order), in that order, traced in one pass over
+// the cells.
+std::vector<std::vector<GridLine>> TraceLevels(const NodeGrid& grid,
+                                               std::span<const double> levels);
 
 // The parts of a line where `field` is at least 0, each cut where the field, linear between
 // two points, reaches 0. A point where the field has no value counts as below.

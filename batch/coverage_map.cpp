@@ -230,12 +230,16 @@ class CoverageMap {
     pugi::xml_node group = Child(svg, "g");
     Set(group, "id", "error-bands");
     Set(group, "clip-path", "url(#reception)");
+    std::array<double, kBandLimits.size()> levels;
+    std::transform(kBandLimits.begin(), kBandLimits.end(), levels.begin(),
+                   [](double limit) { return std::log10(limit); });
+    const std::vector<std::vector<GridLine>> outlines = TraceLevels(logError, levels);
     for (std::size_t band = kBandColours.size(); band-- > 0;) {
       std::string d;
       if (band == kBandLimits.size()) {
         d = receptionLimit_;
       } else {
-        for (const GridLine& line : TraceLevel(logError, std::log10(kBandLimits[band]))) {
+        for (const GridLine& line : outlines[band]) {
           // A loop of fewer than three corners encloses nothing.
           const std::vector<MapPoint> points = Simplify(ToPixels(line.points), kLineTolerance);
           if (points.size() < (line.closed ? 4u : 3u)) continue;
@@ -283,9 +287,11 @@ class CoverageMap {
       const auto first = static_cast<std::int64_t>(std::floor(lowest / kLineStep)) + 1;
       const auto last = static_cast<std::int64_t>(std::floor(highest / kLineStep));
       if (first > last) continue;
-      const std::vector<std::vector<GridLine>> levels =
-          TraceLevels(readings, static_cast<double>(first) * kLineStep, kLineStep,
-                      static_cast<std::size_t>(last - first + 1));
+      std::vector<double> values;
+      for (std::int64_t step = first; step <= last; ++step) {
+        values.push_back(static_cast<double>(step) * kLineStep);
+      }
+      const std::vector<std::vector<GridLine>> levels = TraceLevels(readings, values);
       for (std::int64_t step = first; step <= last; ++step) {
         const double level = static_cast<double>(step) * kLineStep;
         std::string d;
