@@ -82,6 +82,7 @@ constexpr std::string_view kFixColumns[] = {
     "crossing_deg", "error_m", "alt_lat", "alt_lon", "message"};
 constexpr std::string_view kReadingsColumns[] = {"td1",     "td2",    "crossing_deg",
                                                  "error_m", "status", "message"};
+constexpr std::string_view kCalibrateColumns[] = {"asf1", "asf2", "status", "message"};
 
 // Lines of position that cross at less than this many degrees make a poor fix.
 constexpr double kPoorCrossingDegrees = 15.0;
@@ -102,7 +103,6 @@ void AddMessage(std::string& message, const std::string& part) {
   if (!message.empty()) message += "; ";
   message += part;
 }
-constexpr std::string_view kCalibrateColumns[] = {"asf1", "asf2", "status", "message"};
 
 std::span<const std::string_view> AddedColumns(Command command) {
   switch (command) {
@@ -317,6 +317,7 @@ class RowConverter {
       result.longitude = fix.longitude;
       result.passes = crossings_[0].passes;
       result.status = RowResult::Status::Converted;
+      result.accuracy = AccuracyOf(crossings_[0].gradients, options_.sigma);
       if (crossings_.size() > 1) {
         result.ambiguous = true;
         result.hasAlternative = true;
@@ -356,17 +357,13 @@ class RowConverter {
         return;
       }
       result.status = RowResult::Status::Converted;
+      result.accuracy = ConvertPositionToReadingsWithAccuracy(chain, result.latitude,
+                                                              result.longitude, {0.0, 0.0},
+                                                              options_.sigma)
+                            .accuracy;
     }
     result.hasAccuracy = true;
-    result.accuracy = AccuracyAt(chain, result.latitude, result.longitude);
     AddMessage(result.message, GeometryMessage(result.accuracy));
-  }
-
-  // The accuracy of a fix at the position, for the run's sigma.
-  FixAccuracy AccuracyAt(const PreparedChain& chain, double latitude, double longitude) const {
-    return ConvertPositionToReadingsWithAccuracy(chain, latitude, longitude, {0.0, 0.0},
-                                                 options_.sigma)
-        .accuracy;
   }
 
   // The crossing search over the chain's reception, built at its first use.

@@ -92,6 +92,18 @@ StationDistances DistancesOf(const ChainSetup& chain, const ReadingsWithGradient
   return distances;
 }
 
+// False when no point within `radius` metres of the position the distances are measured at
+// lies within reception: a station farther than the range from all of them, or each within a
+// station's clearance. A radius of 0 tests the position itself.
+bool ReachesReception(const StationDistances& distances, double range, double radius) {
+  for (std::size_t k = 0; k < distances.metres.size(); ++k) {
+    if (!distances.present[k]) continue;
+    if (distances.metres[k] - radius > range) return false;
+    if (distances.metres[k] + radius < kStationClearanceMetres) return false;
+  }
+  return true;
+}
+
 double Length(const ReadingGradient& g) { return std::hypot(g.east, g.north); }
 
 // Metres per radian of latitude and of longitude at a latitude.
@@ -214,11 +226,7 @@ bool CrossingSearch::Examine(double latitude, double longitude, double halfLatit
   const ReadingsWithGradients at =
       DialReadingsWithGradientsAt(terms_, chain_, cell.latitude, cell.longitude);
   const StationDistances distances = DistancesOf(chain_, at);
-  for (std::size_t k = 0; k < distances.metres.size(); ++k) {
-    if (!distances.present[k]) continue;
-    if (distances.metres[k] - cell.radius > range_) return false;  // beyond reception
-    if (distances.metres[k] + cell.radius < kStationClearanceMetres) return false;  // a station
-  }
+  if (!ReachesReception(distances, range_, cell.radius)) return false;
   cell.readings = at.readings;
   cell.gradients = at.gradients;
 
@@ -338,14 +346,7 @@ void CrossingSearch::Index() {
 
 bool CrossingSearch::InReception(double latitude, double longitude) const {
   const ReadingsWithGradients at = DialReadingsWithGradientsAt(terms_, chain_, latitude, longitude);
-  const StationDistances distances = DistancesOf(chain_, at);
-  for (std::size_t k = 0; k < distances.metres.size(); ++k) {
-    if (!distances.present[k]) continue;
-    if (distances.metres[k] > range_ || distances.metres[k] < kStationClearanceMetres) {
-      return false;
-    }
-  }
-  return true;
+  return ReachesReception(DistancesOf(chain_, at), range_, 0.0);
 }
 
 void CrossingSearch::Find(const std::array<double, kPairCount>& readings,
@@ -418,19 +419,15 @@ void CrossingSearch::Solve(const std::array<double, kPairCount>& readings, doubl
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
     if (!(std::fabs(at.readings[pair] - readings[pair]) <= kReadingTolerance)) return;
   }
-  const StationDistances distances = DistancesOf(chain_, at);
-  for (std::size_t k = 0; k < distances.metres.size(); ++k) {
-    if (!distances.present[k]) continue;
-    if (distances.metres[k] > range_ || distances.metres[k] < kStationClearanceMetres) return;
-  }
+  if (!ReachesReception(DistancesOf(chain_, at), range_, 0.0)) return;
   for (const Crossing& crossing : crossings) {
     if (NearbyMetres(ellipsoid_, crossing.latitude, crossing.longitude, solution.latitude,
                      solution.longitude) < kSameCrossingMetres) {
       return;
     }
   }
-  crossings.push_back(
-      {solution.latitude, solution.longitude, at.masterDistance[0], solution.passes});
+  crossings.push_back({solution.latitude, solution.longitude, at.masterDistance[0],
+                       solution.passes, at.gradients});
 }
 
 }  // namespace dialgp

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "chain/chain_setup.h"
+#include "chain/dial_readings.h"
 #include "chain/ellipsoid.h"
 #include "geodesy/geodesic_inverse.h"
 
@@ -32,6 +33,7 @@ struct Crossing {
   double longitude = 0.0;       // radians, WEST positive, within +-pi
   double masterDistance = 0.0;  // metres from the chain's master
   std::int32_t passes = 0;      // passes of the solution that found it
+  std::array<ReadingGradient, kPairCount> gradients{};  // the readings' gradients there
 };
 
 class CrossingSearch {
