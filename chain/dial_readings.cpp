@@ -7,26 +7,11 @@
 
 namespace dialgp {
 
+// The readings alone: the distances are those of the plain inverse bit for bit, and the
+// direction at the position costs less than the one at the station would.
 std::array<double, kPairCount> DialReadingsAt(const EllipsoidTerms& terms, const ChainSetup& chain,
                                               double latitude, double longitude) {
-  std::array<double, kPairCount> readings{};
-  for (std::size_t pair = 0; pair < kPairCount; ++pair) {
-    double distance = 0.0;
-    double azimuth = 0.0;
-    GeodesicInverse(terms, chain.masterLatitude[pair], chain.masterLongitude[pair], latitude,
-                    longitude, distance, azimuth);
-    const double masterTerm = PathTerm(distance, chain.metresPerUnit[pair], chain.pairSystem[pair]);
-    if (IsSingleStationPair(chain, pair)) {
-      readings[pair] = masterTerm;
-      continue;
-    }
-    GeodesicInverse(terms, chain.secondaryLatitude[pair], chain.secondaryLongitude[pair], latitude,
-                    longitude, distance, azimuth);
-    const double secondaryTerm =
-        PathTerm(distance, chain.metresPerUnit[pair], chain.pairSystem[pair]);
-    readings[pair] = (secondaryTerm + chain.emissionDelay[pair]) - masterTerm;
-  }
-  return readings;
+  return DialReadingsWithGradientsAt(terms, chain, latitude, longitude).readings;
 }
 
 ReadingsWithGradients DialReadingsWithGradientsAt(const EllipsoidTerms& terms,
