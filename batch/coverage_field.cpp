@@ -95,7 +95,6 @@ CoverageField SampleCoverage(const PreparedChain& chain, const MapProjection& pr
                       NodeGrid(columns, rows),
                       {NodeGrid(columns, rows), NodeGrid(columns, rows)},
                       NodeGrid(columns, rows)};
-  const auto stations = StationsOf(chain);
   const double reach = -2.0 * placement.cell * projection.metresPerPixel();
   for (std::size_t row = 0; row < rows; ++row) {
     for (std::size_t column = 0; column < columns; ++column) {
@@ -104,11 +103,14 @@ CoverageField SampleCoverage(const PreparedChain& chain, const MapProjection& pr
       if (!position) continue;
       const double latitude = position->latitude / kDegreesPerRadian;
       const double longitude = -position->longitude / kDegreesPerRadian;
-      const double margin = rangeMetres - FarthestStation(chain, stations, latitude, longitude);
-      field.margin.at(column, row) = margin;
-      if (margin < reach) continue;
+      // The readings' distances from the stations give the margin of reception too.
       const ReadingsWithGradients readings =
           DialReadingsWithGradientsAt(chain.terms, chain.chain, latitude, longitude);
+      const double margin =
+          rangeMetres - std::max({readings.masterDistance[0], readings.secondaryDistance[0],
+                                  readings.secondaryDistance[1]});
+      field.margin.at(column, row) = margin;
+      if (margin < reach) continue;
       for (std::size_t pair = 0; pair < kPairCount; ++pair) {
         field.readings[pair].at(column, row) = readings.readings[pair];
       }
