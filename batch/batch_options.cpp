@@ -76,7 +76,7 @@ void AddAccuracyOptions(CLI::App& command, std::optional<std::string>& sigma,
 // The options of a command; `near` is null for the commands that solve no fix.
 void AddSharedOptions(CLI::App& command, BatchOptions& options, std::string* near,
                       std::string& pairs, std::string& asf, std::string& format,
-                      std::string& columns, bool withInput) {
+                      std::string& columns, std::string& emissionDelay, bool withInput) {
   command.add_option("--datum", options.datum, "wgs84, wgs72 or nad (default wgs84)")
       ->check(CLI::IsMember({"wgs84", "wgs72", "nad"}));
   command.add_option("--stations", options.stations,
@@ -89,6 +89,12 @@ void AddSharedOptions(CLI::App& command, BatchOptions& options, std::string* nea
                      "first two)");
   command.add_option("--asf", asf,
                      "offsets A1,A2 in microseconds, observed less computed reading (default 0,0)");
+  command
+      .add_option("--ed", emissionDelay,
+                  "emission delay of each pair: computed (the coding delay plus the "
+                  "baseline delay, the default) or published (the operator's figure where "
+                  "the transmitter file gives it); either adds the column ed_source")
+      ->check(CLI::IsMember({"computed", "published"}));
   command.add_option("--format", format, "csv, gpx or geojson (default csv)")
       ->check(CLI::IsMember({"csv", "gpx", "geojson"}));
   command.add_option("-o,--output", options.output, "output file (default: standard output)");
@@ -170,6 +176,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   std::string asf;
   std::string format = "csv";
   std::string columns;
+  std::string emissionDelay;
   std::optional<std::string> sigma;
   std::optional<std::string> range;
 
@@ -187,13 +194,13 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   CLI::App* chains = app.add_subcommand("chains", "the chains and secondaries of the datum's file");
   CLI::App* coverage =
       app.add_subcommand("coverage", "a map of a chain's lines of position and accuracy, in SVG");
-  AddSharedOptions(*fix, options, &near, pairs, asf, format, columns, true);
-  AddSharedOptions(*readings, options, nullptr, pairs, asf, format, columns, true);
-  AddSharedOptions(*calibrate, options, nullptr, pairs, asf, format, columns, true);
-  AddSharedOptions(*chains, options, nullptr, pairs, asf, format, columns, false);
+  AddSharedOptions(*fix, options, &near, pairs, asf, format, columns, emissionDelay, true);
+  AddSharedOptions(*readings, options, nullptr, pairs, asf, format, columns, emissionDelay, true);
+  AddSharedOptions(*calibrate, options, nullptr, pairs, asf, format, columns, emissionDelay, true);
+  AddSharedOptions(*chains, options, nullptr, pairs, asf, format, columns, emissionDelay, false);
   AddAccuracyOptions(*fix, sigma, &range);
   AddAccuracyOptions(*readings, sigma, nullptr);
-  AddSharedOptions(*coverage, options, nullptr, pairs, asf, format, columns, false);
+  AddSharedOptions(*coverage, options, nullptr, pairs, asf, format, columns, emissionDelay, false);
   coverage->add_option("--chain", options.chain, "GRI of the chain, such as 8000")->required();
   coverage->add_option("--pairs", pairs,
                        "secondaries of pair 1 and pair 2, such as W,X (default: the chain's "
@@ -278,6 +285,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   options.format = format == "gpx"       ? OutputFormat::Gpx
                    : format == "geojson" ? OutputFormat::GeoJson
                                          : OutputFormat::Csv;
+  if (!emissionDelay.empty()) {
+    options.emissionDelay = emissionDelay == "published" ? EmissionDelaySource::Published
+                                                         : EmissionDelaySource::Computed;
+  }
   if (!columns.empty()) {
     std::size_t from = 0;
     for (;;) {

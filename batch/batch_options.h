@@ -11,6 +11,9 @@ namespace dialgp::batch {
 
 enum class Command { Fix, Readings, Calibrate, Chains, Coverage };
 enum class OutputFormat { Csv, Gpx, GeoJson };
+// The emission delay a pair converts with: the record's coding delay plus the baseline delay
+// computed from the stations, or the operator's published figure where the record gives it.
+enum class EmissionDelaySource { Computed, Published };
 
 struct StartPosition {
   double latitude = 0.0;   // degrees, north positive
@@ -27,6 +30,8 @@ struct BatchOptions {
   std::array<double, 2> asf{0.0, 0.0};  // microseconds, observed less computed
   double sigma = 0.1;                   // microseconds, standard deviation of each reading
   double rangeKm = 2000.0;              // reception: the farthest a fix lies from a station
+  // --ed; unset, the computed emission delays without an ed_source column.
+  std::optional<EmissionDelaySource> emissionDelay;
   OutputFormat format = OutputFormat::Csv;
   std::string output = "-";
   bool quiet = false;

@@ -36,6 +36,24 @@ class SilentConsole final : public ConsoleDevice {
   std::exit(2);
 }
 
+// The published emission delays of the pairs' secondaries, found as the chain search finds
+// the secondaries: pair 1's is the first record with its letter after the master, pair 2's
+// the next record with its letter after that one.
+std::array<std::optional<double>, kPairCount> PublishedEmissionDelays(
+    const ChainListing& listing, const std::array<char, kPairCount>& letters) {
+  std::array<std::optional<double>, kPairCount> delays{};
+  std::size_t next = 0;
+  for (std::size_t pair = 0; pair < kPairCount; ++pair) {
+    while (next < listing.secondaries.size() && listing.secondaries[next] != letters[pair]) {
+      ++next;
+    }
+    if (next == listing.secondaries.size()) break;
+    delays[pair] = listing.publishedEmissionDelay[next];
+    ++next;
+  }
+  return delays;
+}
+
 }  // namespace
 
 struct ChainCatalog::Connection {
@@ -68,7 +86,7 @@ ChainCatalog::ChainCatalog(const Datum& datum, std::string folder)
   // after it with the same GRI are its secondaries. Empty lines (GRI 0) name no chain.
   TransmitterRecord record;
   for (std::int32_t line = 1;; ++line) {
-    const IoOutcome outcome = ReadTransmitterRecord(record);
+    const IoOutcome outcome = ReadTransmitterRecordWithEmissionDelay(record);
     if (outcome == IoOutcome::EndOfFile) break;
     if (outcome == IoOutcome::Error) {
       message_ = path_ + ":" + std::to_string(line) + ": this record cannot be read";
@@ -76,9 +94,13 @@ ChainCatalog::ChainCatalog(const Datum& datum, std::string folder)
     }
     if (record.gri == 0) continue;
     if (chains_.empty() || chains_.back().gri != record.gri) {
-      chains_.push_back({record.gri, {}});
+      chains_.push_back({record.gri, {}, {}});
     } else {
-      chains_.back().secondaries.push_back(record.stationLetter);
+      ChainListing& listing = chains_.back();
+      listing.secondaries.push_back(record.stationLetter);
+      listing.publishedEmissionDelay.push_back(record.publishedEmissionDelay != 0.0
+                                                   ? std::optional(record.publishedEmissionDelay)
+                                                   : std::nullopt);
     }
   }
   ok_ = true;
@@ -102,7 +124,7 @@ std::string ChainCatalog::ChainsText() const {
 }
 
 const PreparedChain* ChainCatalog::Find(std::int32_t gri, std::array<char, kPairCount> letters,
-                                        std::string& message) {
+                                        std::string& message, EmissionDelaySource source) {
   const ChainListing* listing = nullptr;
   for (const ChainListing& candidate : chains_) {
     if (candidate.gri == gri) {
@@ -122,7 +144,7 @@ const PreparedChain* ChainCatalog::Find(std::int32_t gri, std::array<char, kPair
     letters = {listing->secondaries[0], listing->secondaries[1]};
   }
 
-  auto& slot = prepared_[{gri, letters[0], letters[1]}];
+  auto& slot = prepared_[{gri, letters[0], letters[1], source}];
   if (slot) return slot.get();
 
   auto prepared = std::make_unique<PreparedChain>();
@@ -152,6 +174,16 @@ const PreparedChain* ChainCatalog::Find(std::int32_t gri, std::array<char, kPair
   }
   PrepareChain(chain, prepared->ellipsoid);
   prepared->terms = EllipsoidTerms(datum_.semiMajorAxis, datum_.semiMinorAxis);
+  prepared->publishedEmissionDelay = PublishedEmissionDelays(*listing, letters);
+  if (source == EmissionDelaySource::Published) {
+    // The emission delay is the constant term of the pair's reading and nothing else is
+    // derived from it, so the published figure takes the computed one's place alone.
+    for (std::size_t pair = 0; pair < kPairCount; ++pair) {
+      if (!prepared->publishedEmissionDelay[pair]) continue;
+      chain.emissionDelay[pair] = *prepared->publishedEmissionDelay[pair];
+      prepared->emissionDelaySource[pair] = EmissionDelaySource::Published;
+    }
+  }
   slot = std::move(prepared);
   return slot.get();
 }

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "batch/batch_options.h"
 #include "chain/chain_setup.h"
 #include "chain/ellipsoid.h"
 #include "geodesy/geodesic_inverse.h"
@@ -22,15 +24,25 @@ namespace dialgp::batch {
 struct PreparedChain {
   Ellipsoid ellipsoid;
   EllipsoidTerms terms;
+  // chain.emissionDelay is the one the pair converts with: the computed one (coding delay and
+  // baseline delay), or the published one where it was chosen and the record gives it.
   ChainSetup chain;
   std::int32_t gri = 0;
   std::array<char, kPairCount> letters{};
+  // Each pair's secondary record's published emission delay, microseconds; none when the
+  // record ends at its coding delay.
+  std::array<std::optional<double>, kPairCount> publishedEmissionDelay{};
+  // Where each pair's emission delay comes from.
+  std::array<EmissionDelaySource, kPairCount> emissionDelaySource{EmissionDelaySource::Computed,
+                                                                  EmissionDelaySource::Computed};
 };
 
-// One chain of the file: its GRI and its secondaries' letters in file order.
+// One chain of the file: its GRI and its secondaries' letters in file order, each with the
+// published emission delay of its record, if any.
 struct ChainListing {
   std::int32_t gri = 0;
   std::vector<char> secondaries;
+  std::vector<std::optional<double>> publishedEmissionDelay;  // one per secondary
 };
 
 class ChainCatalog {
@@ -52,10 +64,12 @@ class ChainCatalog {
   std::string ChainsText() const;
 
   // The chain of `gri` with the secondaries of `letters` as pairs 1 and 2; with a letter of
-  // ' ' the chain's first two secondaries in file order. nullptr with `message` set when the
-  // file has no such chain or secondary.
+  // ' ' the chain's first two secondaries in file order. With `source` Published, a pair
+  // whose secondary record gives a published emission delay converts with it, the others with
+  // the computed one. nullptr with `message` set when the file has no such chain or secondary.
   const PreparedChain* Find(std::int32_t gri, std::array<char, kPairCount> letters,
-                            std::string& message);
+                            std::string& message,
+                            EmissionDelaySource source = EmissionDelaySource::Computed);
 
  private:
   struct Connection;
@@ -65,7 +79,9 @@ class ChainCatalog {
   bool ok_ = false;
   std::string message_;
   std::vector<ChainListing> chains_;
-  std::map<std::tuple<std::int32_t, char, char>, std::unique_ptr<PreparedChain>> prepared_;
+  std::map<std::tuple<std::int32_t, char, char, EmissionDelaySource>,
+           std::unique_ptr<PreparedChain>>
+      prepared_;
 };
 
 }  // namespace dialgp::batch

@@ -104,7 +104,7 @@ void AddMessage(std::string& message, const std::string& part) {
   message += part;
 }
 
-std::span<const std::string_view> AddedColumns(Command command) {
+std::span<const std::string_view> CommandColumns(Command command) {
   switch (command) {
     case Command::Fix:
       return kFixColumns;
@@ -117,6 +117,31 @@ std::span<const std::string_view> AddedColumns(Command command) {
       break;
   }
   return {};
+}
+
+// The command's added columns, with ed_source before the message when --ed was given: a run
+// without it keeps the columns scripts already read.
+std::vector<std::string_view> AddedColumns(const BatchOptions& options) {
+  const std::span<const std::string_view> columns = CommandColumns(options.command);
+  std::vector<std::string_view> added(columns.begin(), columns.end());
+  if (options.emissionDelay && !added.empty()) added.insert(added.end() - 1, "ed_source");
+  return added;
+}
+
+std::string_view SourceText(EmissionDelaySource source) {
+  return source == EmissionDelaySource::Published ? "published" : "computed";
+}
+
+// "computed" or "published" when both pairs' emission delays come from the same place, else
+// pair 1's and pair 2's, such as "published/computed".
+std::string EmissionDelaySourceText(const PreparedChain& chain) {
+  const auto& sources = chain.emissionDelaySource;
+  std::string text(SourceText(sources[0]));
+  if (sources[1] != sources[0]) {
+    text += '/';
+    text += SourceText(sources[1]);
+  }
+  return text;
 }
 
 // One row's outcome, as the output shows it.
@@ -219,7 +244,8 @@ class RowConverter {
       return nullptr;
     }
     if (last_ != nullptr && lastGri_ == *gri && lastLetters_ == letters) return last_;
-    const PreparedChain* chain = catalog_.Find(*gri, letters, message);
+    const PreparedChain* chain = catalog_.Find(
+        *gri, letters, message, options_.emissionDelay.value_or(EmissionDelaySource::Computed));
     if (chain != nullptr) {
       last_ = chain;
       lastGri_ = *gri;
@@ -411,16 +437,19 @@ class RowWriter {
  public:
   RowWriter(const BatchOptions& options, std::ostream& out, std::vector<std::string> names,
             const ColumnIndex& columns)
-      : options_(options), out_(out), names_(std::move(names)), columns_(columns) {
+      : options_(options),
+        out_(out),
+        names_(std::move(names)),
+        columns_(columns),
+        added_(AddedColumns(options)) {
     if (options_.format == OutputFormat::Gpx) waypoints_ = MakeGpxWriter();
     if (options_.format == OutputFormat::GeoJson) waypoints_ = MakeGeoJsonWriter();
-    const std::span<const std::string_view> added = AddedColumns(options_.command);
     if (waypoints_) {
       waypoints_->Begin(out_);
       return;
     }
     std::vector<std::string_view> header(names_.begin(), names_.end());
-    header.insert(header.end(), added.begin(), added.end());
+    header.insert(header.end(), added_.begin(), added_.end());
     AppendCsvRecord(buffer_, header);
   }
 
@@ -465,7 +494,11 @@ class RowWriter {
   }
 
   void AddedValues(const RowResult& result) {
-    values_.assign(AddedColumns(options_.command).size(), std::string());
+    values_.assign(added_.size(), std::string());
+    if (options_.emissionDelay && result.chain != nullptr) {
+      values_[values_.size() - 2] = EmissionDelaySourceText(*result.chain);
+    }
+    values_.back() = result.message;
     const bool converted = result.status == RowResult::Status::Converted;
     const std::string_view status = StatusText(options_.command, result);
     switch (options_.command) {
@@ -483,7 +516,6 @@ class RowWriter {
           AppendFixed(values_[8], result.alternative.latitude, 7);
           AppendFixed(values_[9], result.alternative.longitude, 7);
         }
-        values_[10] = result.message;
         return;
       case Command::Readings:
         if (converted) {
@@ -492,7 +524,6 @@ class RowWriter {
         }
         AccuracyValues(result, values_[2], values_[3]);
         values_[4] = status;
-        values_[5] = result.message;
         return;
       case Command::Calibrate:
         if (converted) {
@@ -500,7 +531,6 @@ class RowWriter {
           AppendFixed(values_[1], result.values[1], 2);
         }
         values_[2] = status;
-        values_[3] = result.message;
         return;
       case Command::Chains:
       case Command::Coverage:
@@ -537,9 +567,8 @@ class RowWriter {
       point.properties.emplace_back(names_[i], std::string(Cell(record, static_cast<int>(i))));
     }
     AddedValues(result);
-    const std::span<const std::string_view> added = AddedColumns(options_.command);
-    for (std::size_t i = 0; i < added.size(); ++i) {
-      point.properties.emplace_back(std::string(added[i]), values_[i]);
+    for (std::size_t i = 0; i < added_.size(); ++i) {
+      point.properties.emplace_back(std::string(added_[i]), values_[i]);
     }
     point.properties.emplace_back("chain", chain);
     waypoints_->Write(out_, point);
@@ -550,6 +579,7 @@ class RowWriter {
   std::ostream& out_;
   std::vector<std::string> names_;
   const ColumnIndex& columns_;
+  const std::vector<std::string_view> added_;
   std::unique_ptr<WaypointWriter> waypoints_;
   std::string buffer_;
   std::vector<std::string_view> fields_;

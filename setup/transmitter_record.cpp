@@ -15,4 +15,15 @@ IoOutcome ReadTransmitterRecord(TransmitterRecord& record) {
                        kErrorAndEndOfFileBranches);
 }
 
+IoOutcome ReadTransmitterRecordWithEmissionDelay(TransmitterRecord& record) {
+  StationPosition& p = record.position;
+  return ReadFormatted(kTransmitterUnit, kTransmitterRecordWithEmissionDelayFormat,
+                       kToMatchingParenthesis,
+                       {record.gri, record.stationLetter, p.latitudeDegrees, p.latitudeMinutes,
+                        p.latitudeSeconds, p.latitudeHemisphere, p.longitudeDegrees,
+                        p.longitudeMinutes, p.longitudeSeconds, p.longitudeHemisphere,
+                        record.codingDelay, record.publishedEmissionDelay},
+                       kErrorAndEndOfFileBranches);
+}
+
 }  // namespace dialgp

@@ -1,4 +1,5 @@
-// One station record of a transmitter file ("FWGS72.", "FNAD.", "FWGS84."): 37 fixed columns.
+// One station record of a transmitter file ("FWGS72.", "FNAD.", "FWGS84."): 37 fixed columns,
+// and for a secondary whose operator publishes its emission delay, 10 more.
 //
 //   column  1      blank (skipped)
 //   columns 2-5    GRI of the station's chain, I4
@@ -10,7 +11,13 @@
 //   column  31     longitude hemisphere: "E" east, any other character west
 //   column  32     blank (skipped)
 //   columns 33-37  coding delay in microseconds, F5.0 (read and not used for a master)
+//   column  38     blank (skipped)
+//   columns 39-47  published emission delay in microseconds, F9.2, written %9.2f; absent
+//                  (the record ends at column 37) for a master and for a secondary whose
+//                  emission delay is not published
 //
+// The dialogue reads the first 37 columns and nothing after them; the batch commands read the
+// published emission delay as well.
 // A chain's master record comes first and its secondaries follow it.
 #pragma once
 
@@ -24,16 +31,24 @@ namespace dialgp {
 
 inline constexpr std::string_view kTransmitterRecordFormat =
     "(1X,I4,A1,F3.0,F2.0,F6.2,A1,1X,F3.0,F2.0,F6.2,A1,1X,F5.0)";
+// The same record with its published emission delay. Columns past the end of a record read as
+// blanks, so a 37-column record gives an emission delay of 0.
+inline constexpr std::string_view kTransmitterRecordWithEmissionDelayFormat =
+    "(1X,I4,A1,F3.0,F2.0,F6.2,A1,1X,F3.0,F2.0,F6.2,A1,1X,F5.0,1X,F9.2)";
 
 struct TransmitterRecord {
   std::int32_t gri = 0;
   char stationLetter = ' ';
-  StationPosition position;  // hemispheres as read, degrees unsigned
-  double codingDelay = 0.0;  // microseconds
+  StationPosition position;             // hemispheres as read, degrees unsigned
+  double codingDelay = 0.0;             // microseconds
+  double publishedEmissionDelay = 0.0;  // microseconds; 0 when the record gives none
 };
 
 // Reads the next record of the transmitter unit. Error and end of file come back as the
 // outcome; the fields before a failing one keep what they received.
+// The record's first 37 columns: publishedEmissionDelay is left as it was.
 IoOutcome ReadTransmitterRecord(TransmitterRecord& record);
+// The record with its published emission delay, in the same way.
+IoOutcome ReadTransmitterRecordWithEmissionDelay(TransmitterRecord& record);
 
 }  // namespace dialgp

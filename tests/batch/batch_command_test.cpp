@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "batch/chain_catalog.h"
+#include "batch/row_conversion.h"
+#include "chain/ellipsoid.h"
 #include "tests/support/run_binary.h"
 #include "tests/support/scratch_folder.h"
 
@@ -281,6 +284,7 @@ TEST(BatchCommand, UnusableInputStopsWithStatusTwo) {
       {"no command", {"--datum", "wgs72"}, "", "dialgp: "},
       {"bad --pairs", {"fix", "--chain", "8000", "--pairs", "WX"}, "td1,td2\n", "--pairs"},
       {"bad --near", {"fix", "--chain", "8000", "--near", "95,37"}, "td1,td2\n", "--near"},
+      {"bad --ed", {"readings", "--chain", "8000", "--ed", "nominal"}, "lat,lon\n", "--ed"},
       {"unknown chain", {"fix", "--chain", "9960"}, "td1,td2\n", "7950 (W X), 8000 (W X Y Z)"},
       {"letter not in the chain",
        {"fix", "--chain", "7950", "--pairs", "W,Z"},
@@ -562,6 +566,304 @@ TEST(BatchCommand, RangeAndSigmaWantPositiveNumbers) {
   const CommandRun far = Batch({"fix", "--chain", "8000", "--range", "20000", "-"}, "");
   EXPECT_EQ(far.exitStatus, 2);
   EXPECT_NE(far.errors.find("--range"), std::string::npos) << far.errors;
+}
+
+// The shipped chains' records with the operators' published emission delays after column 37,
+// and chain 9990 on 8000's stations for what the shipped chains lack: a secondary without a
+// published figure (X), and a letter that stands twice (W, the second at Simferopol with its
+// figure), so that the pair X,W takes the W after X, as the station search does.
+struct PublishedStation {
+  const char* record;    // the 37 columns
+  double emissionDelay;  // published, microseconds; 0 for none
+};
+constexpr PublishedStation kPublishedStations[] = {
+    {" 7950M 5104 42.81N 14242  4.95E     0", 0.0},
+    {" 7950W 5307 48.26N 15741 49.10E 11000", 14506.50},
+    {" 7950X 4431 58.24N 13138 28.60E 30003", 33678.00},
+    {" 8000M 5307 50.60N  3454 44.80E     0", 0.0},
+    {" 8000W 6145 32.40N  3341 40.40E 10000", 13217.21},
+    {" 8000X 5307 55.20N  2523 46.00E 25000", 27125.00},
+    {" 8000Y 4453 20.18N  3352 23.79E 50000", 53070.25},
+    {" 8000Z 5317 17.60N  4806 53.40E 65000", 67941.60},
+    {" 9990M 5307 50.60N  3454 44.80E     0", 0.0},
+    {" 9990W 6145 32.40N  3341 40.40E 10000", 13217.21},
+    {" 9990X 5307 55.20N  2523 46.00E 25000", 0.0},
+    {" 9990W 4453 20.18N  3352 23.79E 50000", 53070.25},
+};
+
+// The WGS-84 transmitter file of those stations, with the published figures (" %9.2f" after
+// column 37) or as 37-column records only.
+std::string PublishedStationsFile(bool withEmissionDelays) {
+  std::string text;
+  for (const PublishedStation& station : kPublishedStations) {
+    text += station.record;
+    if (withEmissionDelays && station.emissionDelay != 0.0) {
+      char field[16];
+      std::snprintf(field, sizeof field, " %9.2f", station.emissionDelay);
+      text += field;
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+// A position within each chain's coverage, with the published figures of its pairs'
+// secondaries (0 for none).
+struct PublishedPairs {
+  const char* gri;
+  std::array<char, 2> letters;
+  double latitude, longitude;
+  std::array<double, 2> published;
+};
+constexpr PublishedPairs kPublishedPairs[] = {
+    {"8000", {'W', 'X'}, 55.5, 37.25, {13217.21, 27125.00}},
+    {"8000", {'Y', 'Z'}, 50.0, 40.0, {53070.25, 67941.60}},
+    {"7950", {'W', 'X'}, 49.0, 143.0, {14506.50, 33678.00}},
+    {"9990", {'X', 'W'}, 50.0, 33.0, {0.0, 53070.25}},
+    {"9990", {'W', 'X'}, 57.0, 32.0, {13217.21, 0.0}},
+};
+
+std::string Decimal(double value, int decimals) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+// A reading is the arrival difference plus the pair's emission delay, so with --ed published
+// a pair whose secondary has a published figure reads more by the published less the computed
+// delay, exactly, and the other pair reads as before; the fix of the shifted readings is the
+// position again, with a start or by the crossing search, and the fix of the computed readings
+// moves as the offsets of that difference move it.
+TEST(BatchCommand, PublishedEmissionDelayShiftsThePairsReadings) {
+  const ScratchFolder folder;
+  folder.Write("FWGS84.", PublishedStationsFile(true));
+  const std::string stations = folder.path().string();
+  batch::ChainCatalog catalog(kDatums[2], stations);
+  ASSERT_TRUE(catalog.ok()) << catalog.message();
+
+  std::string positions = "lat,lon,gri,pair1,pair2\n";
+  std::vector<std::array<double, 2>> shifts;
+  for (const PublishedPairs& chain : kPublishedPairs) {
+    SCOPED_TRACE(std::string(chain.gri) + " " + chain.letters[0] + chain.letters[1]);
+    std::string message;
+    const batch::PreparedChain* computed = catalog.Find(
+        std::stoi(chain.gri), chain.letters, message, batch::EmissionDelaySource::Computed);
+    const batch::PreparedChain* published = catalog.Find(
+        std::stoi(chain.gri), chain.letters, message, batch::EmissionDelaySource::Published);
+    ASSERT_NE(computed, nullptr) << message;
+    ASSERT_NE(published, nullptr) << message;
+    const batch::PairValues atComputed =
+        batch::ConvertPositionToReadings(*computed, chain.latitude, chain.longitude, {0.0, 0.0});
+    const batch::PairValues atPublished =
+        batch::ConvertPositionToReadings(*published, chain.latitude, chain.longitude, {0.0, 0.0});
+    std::array<double, 2> shift{};
+    for (std::size_t pair = 0; pair < 2; ++pair) {
+      if (chain.published[pair] != 0.0) {
+        shift[pair] = chain.published[pair] - computed->chain.emissionDelay[pair];
+        // The shipped coding delays put the computed delay within half a microsecond.
+        EXPECT_LT(std::fabs(shift[pair]), 0.5) << pair;
+      }
+      EXPECT_NEAR(atPublished[pair] - atComputed[pair], shift[pair], 1e-9) << pair;
+    }
+    const batch::FixConversion fix = batch::ConvertReadingsToFix(
+        *published, atPublished, {0.0, 0.0}, chain.latitude + 0.3, chain.longitude - 0.3);
+    EXPECT_EQ(fix.outcome, FixOutcome::Converged);
+    EXPECT_NEAR(fix.latitude, chain.latitude, 1e-8);
+    EXPECT_NEAR(fix.longitude, chain.longitude, 1e-8);
+    shifts.push_back(shift);
+    positions += Decimal(chain.latitude, 4) + "," + Decimal(chain.longitude, 4) + "," + chain.gri +
+                 "," + chain.letters[0] + "," + chain.letters[1] + "\n";
+  }
+
+  // The commands: the printed readings differ by the shift to their 0.01.
+  const auto readings = [&](const char* source) {
+    const CommandRun run =
+        Batch({"readings", "--stations", stations, "--ed", source, "--quiet", "-"}, positions);
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    std::vector<std::string> rows = Lines(run.output);
+    rows.erase(rows.begin());
+    return rows;
+  };
+  const std::vector<std::string> computedRows = readings("computed");
+  const std::vector<std::string> publishedRows = readings("published");
+  ASSERT_EQ(computedRows.size(), std::size(kPublishedPairs));
+  ASSERT_EQ(publishedRows.size(), std::size(kPublishedPairs));
+  for (std::size_t i = 0; i < computedRows.size(); ++i) {
+    SCOPED_TRACE(publishedRows[i]);
+    const std::vector<std::string> before = Fields(computedRows[i]);
+    const std::vector<std::string> after = Fields(publishedRows[i]);
+    ASSERT_GE(after.size(), 7u);
+    for (std::size_t pair = 0; pair < 2; ++pair) {
+      EXPECT_NEAR(std::stod(after[5 + pair]) - std::stod(before[5 + pair]), shifts[i][pair],
+                  0.0101);
+    }
+    const PublishedPairs& chain = kPublishedPairs[i];
+    const std::vector<std::string> common = {
+        "--stations", stations,  "--chain",
+        chain.gri,    "--pairs", std::string{chain.letters[0], ',', chain.letters[1]},
+        "--quiet",    "-"};
+    const auto fixOf = [&](const std::vector<std::string>& fields, std::vector<std::string> extra) {
+      extra.insert(extra.begin(), "fix");
+      extra.insert(extra.end(), common.begin(), common.end());
+      const CommandRun run = Batch(extra, "td1,td2\n" + fields[5] + "," + fields[6] + "\n");
+      EXPECT_EQ(run.exitStatus, 0) << run.errors;
+      return Fields(Lines(run.output).at(1));
+    };
+    // The published readings fixed with the published delays from a start, and by the
+    // crossing search (which finds the position among the crossings, the nearer to the master
+    // or the other): the position, to the readings' printed 0.01.
+    const std::string near =
+        Decimal(chain.latitude + 0.3, 1) + "," + Decimal(chain.longitude - 0.3, 1);
+    const std::vector<std::string> started = fixOf(after, {"--ed", "published", "--near", near});
+    ASSERT_GE(started.size(), 7u);
+    EXPECT_EQ(started[6], "fix");
+    EXPECT_NEAR(std::stod(started[2]), chain.latitude, 1e-4);
+    EXPECT_NEAR(std::stod(started[3]), chain.longitude, 1e-4);
+    const std::vector<std::string> searched = fixOf(after, {"--ed", "published"});
+    ASSERT_GE(searched.size(), 12u);
+    ASSERT_TRUE(searched[6] == "fix" || searched[6] == "ambiguous") << searched[6];
+    const std::size_t found = std::fabs(std::stod(searched[2]) - chain.latitude) < 1e-3 ? 2 : 10;
+    ASSERT_FALSE(searched[found].empty());
+    EXPECT_NEAR(std::stod(searched[found]), chain.latitude, 1e-4);
+    EXPECT_NEAR(std::stod(searched[found + 1]), chain.longitude, 1e-4);
+    // The computed readings fixed with the published delays: where the computed delays with
+    // offsets of the shift put them.
+    const std::vector<std::string> moved = fixOf(before, {"--ed", "published", "--near", near});
+    const std::vector<std::string> offset =
+        fixOf(before,
+              {"--near", near, "--asf", Decimal(shifts[i][0], 9) + "," + Decimal(shifts[i][1], 9)});
+    EXPECT_NEAR(std::stod(moved[2]), std::stod(offset[2]), 1e-6);
+    EXPECT_NEAR(std::stod(moved[3]), std::stod(offset[3]), 1e-6);
+  }
+}
+
+// With --ed, each row says where its pairs' emission delays come from, in ed_source before the
+// message: one word when both pairs' come from the same place, else pair 1's and pair 2's. A
+// row whose columns choose another chain gets that chain's; a row without a chain, nothing.
+TEST(BatchCommand, EdSourceNamesWhereEachPairsEmissionDelayComesFrom) {
+  const ScratchFolder folder;
+  folder.Write("FWGS84.", PublishedStationsFile(true));
+  const std::string stations = folder.path().string();
+  const std::string positions =
+      "lat,lon,gri,pair1,pair2\n"
+      "55.5,37.25,,,\n"
+      "50,40,,Y,Z\n"
+      "49,143,7950,,\n"
+      "50,33,9990,X,W\n"
+      "57,32,9990,W,X\n"
+      "55.5,37.25,99999,,\n";
+  struct Case {
+    std::string command;
+    std::string source;
+    std::string input;
+    std::string header;
+    std::vector<std::string> sources;  // ed_source of each row
+  };
+  const std::string marks =
+      "lat,lon,td1,td2,gri,pair1,pair2\n"
+      "55.5,37.25,14627.58,28826.24,,,\n"
+      "57,32,14627.58,28826.24,9990,W,X\n";
+  const std::vector<Case> cases = {
+      {"readings",
+       "published",
+       positions,
+       "lat,lon,gri,pair1,pair2,td1,td2,crossing_deg,error_m,status,ed_source,message",
+       {"published", "published", "published", "computed/published", "published/computed", ""}},
+      {"readings",
+       "computed",
+       positions,
+       "lat,lon,gri,pair1,pair2,td1,td2,crossing_deg,error_m,status,ed_source,message",
+       {"computed", "computed", "computed", "computed", "computed", ""}},
+      {"fix",
+       "published",
+       "td1,td2,gri,pair1,pair2\n14627.58,28826.24,,,\n14627.58,28826.24,9990,X,W\n",
+       "td1,td2,gri,pair1,pair2,lat,lon,lat_dm,lon_dm,status,passes,crossing_deg,error_m,alt_lat,"
+       "alt_lon,ed_source,message",
+       {"published", "computed/published"}},
+      {"calibrate",
+       "published",
+       marks,
+       "lat,lon,td1,td2,gri,pair1,pair2,asf1,asf2,status,ed_source,message",
+       {"published", "published/computed"}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.command + " --ed " + row.source);
+    const CommandRun run = Batch({row.command, "--stations", stations, "--chain", "8000", "--ed",
+                                  row.source, "--quiet", "-"},
+                                 row.input);
+    const std::vector<std::string> rows = Lines(run.output);
+    ASSERT_EQ(rows.size(), row.sources.size() + 1) << run.output;
+    EXPECT_EQ(rows[0], row.header);
+    const std::size_t column = Fields(row.header).size() - 2;
+    for (std::size_t i = 0; i < row.sources.size(); ++i) {
+      const std::vector<std::string> fields = Fields(rows[i + 1]);
+      ASSERT_GT(fields.size(), column) << rows[i + 1];
+      EXPECT_EQ(fields[column], row.sources[i]) << rows[i + 1];
+    }
+  }
+
+  // GeoJSON carries it among a point's properties; GPX has no place for it.
+  const CommandRun geojson =
+      Batch({"readings", "--stations", stations, "--chain", "9990", "--pairs", "X,W", "--ed",
+             "published", "--format", "geojson", "-"},
+            "lat,lon\n50,33\n");
+  EXPECT_EQ(geojson.exitStatus, 0) << geojson.errors;
+  EXPECT_NE(geojson.output.find("\"ed_source\":\"computed/published\""), std::string::npos)
+      << geojson.output;
+}
+
+// Without --ed nothing changes: no ed_source column, and the output of a file whose records
+// carry published emission delays is byte for byte that of the same file without them; --ed
+// computed adds the column and changes no other byte.
+TEST(BatchCommand, WithoutEdTheOutputIsAsBefore) {
+  const ScratchFolder withDelays;
+  withDelays.Write("FWGS84.", PublishedStationsFile(true));
+  const ScratchFolder without;
+  without.Write("FWGS84.", PublishedStationsFile(false));
+  const std::string readings =
+      "lat,lon,gri,pair1,pair2\n55.5,37.25,,,\n50,40,,Y,Z\n49,143,7950,,\n50,33,9990,X,W\n";
+  const std::string fixes = std::string("td1,td2,near_lat,near_lon,gri,pair1,pair2\n") +
+                            "14627.58,28826.24,55,37,,,\n" + kTwiceCrossedRow + ",,,,,\n" +
+                            "14627.58,28826.24,,,9990,W,X\n";
+  const std::string marks =
+      "lat,lon,td1,td2,gri,pair1,pair2\n55.5,37.25,14627.58,28826.24,,,\n"
+      "57,32,14627.58,28826.24,9990,W,X\n";
+  struct Case {
+    std::string command;
+    std::string input;
+  };
+  for (const Case& row :
+       {Case{"readings", readings}, Case{"fix", fixes}, Case{"calibrate", marks}}) {
+    SCOPED_TRACE(row.command);
+    const auto run = [&](const ScratchFolder& folder, std::vector<std::string> extra) {
+      std::vector<std::string> arguments = {
+          row.command, "--stations", folder.path().string(), "--chain", "8000", "--quiet", "-"};
+      arguments.insert(arguments.begin() + 1, extra.begin(), extra.end());
+      const CommandRun done = Batch(arguments, row.input);
+      EXPECT_EQ(done.exitStatus, 0) << done.errors;
+      return done.output;
+    };
+    const std::string plain = run(without, {});
+    EXPECT_EQ(plain.find("ed_source"), std::string::npos);
+    EXPECT_EQ(run(withDelays, {}), plain);
+
+    // --ed computed: the same rows with one more column before the message.
+    const std::vector<std::string> plainRows = Lines(plain);
+    const std::vector<std::string> computedRows = Lines(run(withDelays, {"--ed", "computed"}));
+    ASSERT_EQ(computedRows.size(), plainRows.size());
+    const std::size_t column = Fields(plainRows[0]).size() - 1;  // where ed_source stands
+    for (std::size_t i = 0; i < plainRows.size(); ++i) {
+      // The fields before the message are unquoted: the column is cut at its commas.
+      std::size_t from = 0;
+      for (std::size_t comma = 0; comma < column; ++comma) {
+        from = computedRows[i].find(',', from) + 1;
+      }
+      const std::size_t to = computedRows[i].find(',', from);
+      ASSERT_NE(to, std::string::npos) << computedRows[i];
+      EXPECT_EQ(computedRows[i].substr(from, to - from), i == 0 ? "ed_source" : "computed");
+      EXPECT_EQ(computedRows[i].substr(0, from) + computedRows[i].substr(to + 1), plainRows[i]);
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "chain/chain_setup.h"
 #include "chain/ellipsoid.h"
 #include "setup/select_stations.h"
+#include "setup/transmitter_record.h"
 #include "tests/setup/setup_screens.h"
 #include "tests/support/fake_platform.h"
 
@@ -39,6 +40,11 @@ const OddFile kOddFiles[] = {
      {12000.0, 27000.0}},
     {"LineFeedsOnly", Replace(kTwoChains, "\r\n", "\n"), Outcome::Found, {12000.0, 27000.0}},
     {"ColumnsPastThe37thAreIgnored", Replace(kTwoChains, "\r\n", std::string(500, '9') + "\r\n"),
+     Outcome::Found, {12000.0, 27000.0}},
+    {"PublishedEmissionDelaysAfterThe37thColumn",
+     TransmitterFile({kMaster1111, std::string(kWhiskey1111) + " 13217.21", kXray1111, kMaster2222,
+                      std::string(kWhiskey2222) + "  9999.99",
+                      std::string(kXray2222) + " 27125.00"}),
      Outcome::Found, {12000.0, 27000.0}},
     {"AVeryLongLineBeforeTheChain", std::string(200000, 'Q') + "\r\n" + kTwoChains,
      Outcome::ReadError},
@@ -89,6 +95,40 @@ INSTANTIATE_TEST_SUITE_P(Files, OddTransmitterFile, ::testing::ValuesIn(kOddFile
                          [](const ::testing::TestParamInfo<OddFile>& file) {
                            return std::string(file.param.name);
                          });
+
+// A record with a published emission delay after column 37: the dialogue's read gives every
+// field as the record's first 37 columns give them, and the read with the emission delay gives
+// the same fields and the delay, 0 for a record without one.
+TEST(TransmitterRecordRead, PublishedEmissionDelayChangesNothingTheDialogueReads) {
+  const std::string published = std::string(kWhiskey1111) + " 13217.21";
+  const std::string file = TransmitterFile({kWhiskey1111, published, kWhiskey1111, published});
+  TransmitterRecord read[4];
+  for (TransmitterRecord& record : read) record.publishedEmissionDelay = -1.0;
+  const InProcessRun run = RunInProcess(
+      [&] {
+        OpenUnit(kTransmitterUnit, "FWGS84.");
+        ASSERT_EQ(ReadTransmitterRecord(read[0]), IoOutcome::Done);
+        ASSERT_EQ(ReadTransmitterRecord(read[1]), IoOutcome::Done);
+        ASSERT_EQ(ReadTransmitterRecordWithEmissionDelay(read[2]), IoOutcome::Done);
+        ASSERT_EQ(ReadTransmitterRecordWithEmissionDelay(read[3]), IoOutcome::Done);
+      },
+      "", FakeFileSystem({{"FWGS84.", file}}));
+  EXPECT_FALSE(run.ended);
+  const auto fields = [](const TransmitterRecord& r) {
+    const StationPosition& p = r.position;
+    return std::make_tuple(r.gri, r.stationLetter, p.latitudeDegrees, p.latitudeMinutes,
+                           p.latitudeSeconds, p.latitudeHemisphere, p.longitudeDegrees,
+                           p.longitudeMinutes, p.longitudeSeconds, p.longitudeHemisphere,
+                           r.codingDelay);
+  };
+  EXPECT_EQ(fields(read[0]),
+            std::make_tuple(1111, 'W', 0.0, 15.0, 15.25, 'S', 0.0, 5.0, 7.5, 'E', 11000.0));
+  for (const TransmitterRecord& record : read) EXPECT_EQ(fields(record), fields(read[0]));
+  EXPECT_EQ(read[0].publishedEmissionDelay, -1.0);  // not the dialogue's to read
+  EXPECT_EQ(read[1].publishedEmissionDelay, -1.0);
+  EXPECT_EQ(read[2].publishedEmissionDelay, 0.0);
+  EXPECT_EQ(read[3].publishedEmissionDelay, 13217.21);
+}
 
 }  // namespace
 }  // namespace dialgp::testing
