@@ -20,6 +20,8 @@
 #include "batch/number_text.h"
 #include "batch/output_file.h"
 #include "batch/progress_line.h"
+#include "batch/station_import.h"
+#include "batch/station_options.h"
 #include "chain/ellipsoid.h"
 
 namespace dialgp::batch {
@@ -143,6 +145,12 @@ int RunRows(const BatchOptions& options, ChainCatalog& catalog) {
 
 int RunBatch(int argc, const char* const* argv) {
   std::ios::sync_with_stdio(false);
+  // The stations command edits the transmitter files rather than converting rows: it has
+  // options of its own.
+  if (argc > 1 && std::string_view(argv[1]) == "stations") {
+    const ParsedStationsCommandLine stations = ParseStationsCommandLine(argc, argv);
+    return stations.import ? RunStationImport(*stations.import) : stations.exitStatus;
+  }
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
   if (!parsed.options) return parsed.exitStatus;
   const BatchOptions& options = *parsed.options;

@@ -144,7 +144,7 @@ class AngleReader {
     if (!TakeSignAndLetter() || !TakeNumbers() || !CheckNumbers()) {
       return {false, 0.0, std::move(refusal_)};
     }
-    return {true, Degrees(), {}};
+    return {true, Degrees(), {}, Resolution()};
   }
 
  private:
@@ -161,6 +161,7 @@ class AngleReader {
   bool TakeNumbers();
   bool CheckNumbers();
   double Degrees() const;
+  double Resolution() const;
 
   std::string_view text_;  // what is left to read
   Axis axis_;
@@ -172,6 +173,7 @@ class AngleReader {
   struct Number {
     double value;
     bool fractional;
+    int decimals;
   };
   Number numbers_[kMostNumbers] = {};
   std::size_t count_ = 0;
@@ -245,10 +247,12 @@ bool AngleReader::TakeNumbers() {
       ++at;
     }
     const bool fractional = at < size && text_[at] == '.';
+    int decimals = 0;
     if (fractional) {
       ++at;
       while (at < size && IsDigit(text_[at])) {
         ++at;
+        ++decimals;
       }
     }
     if (at - start == (fractional ? 1U : 0U)) {
@@ -267,7 +271,7 @@ bool AngleReader::TakeNumbers() {
     if (result.ec != std::errc{}) {
       return Refuse("number out of range in " + name_);
     }
-    numbers_[count_] = {value, fractional};
+    numbers_[count_] = {value, fractional, decimals};
     ++count_;
 
     // What separates this number from the next: a hyphen right between the digits, or blanks
@@ -333,6 +337,19 @@ double AngleReader::Degrees() const {
   return sign_ == '-' || (letter_ && letter_->negative) ? -degrees : degrees;
 }
 
+// The place value of the last digit in arc-seconds: a degree, minute or second, divided by
+// ten for each decimal of the last number.
+double PlaceValue(double unitSeconds, int decimals) {
+  double value = unitSeconds;
+  for (int i = 0; i < decimals; ++i) value /= 10.0;
+  return value;
+}
+
+double AngleReader::Resolution() const {
+  constexpr double kUnitSeconds[kMostNumbers] = {3600.0, 60.0, 1.0};
+  return PlaceValue(kUnitSeconds[count_ - 1], numbers_[count_ - 1].decimals);
+}
+
 void AppendInteger(std::string& text, std::int64_t value) {
   char digits[24];
   char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -361,7 +378,12 @@ std::optional<double> PlainDegrees(std::string_view text, Axis axis) {
 
 ParsedAngle ParseAngle(std::string_view text, Axis axis) {
   if (const std::optional<double> degrees = PlainDegrees(text, axis)) {
-    return ParsedAngle{true, *degrees, {}};
+    const std::size_t point = text.find('.');
+    int decimals = 0;
+    for (std::size_t i = point + 1; point != std::string_view::npos && i < text.size(); ++i) {
+      if (IsDigit(text[i])) ++decimals;
+    }
+    return ParsedAngle{true, *degrees, {}, PlaceValue(3600.0, decimals)};
   }
   return AngleReader(text, axis).Read();
 }

@@ -19,6 +19,9 @@ struct ParsedAngle {
   bool ok = false;
   double degrees = 0.0;
   std::string message;
+  // The place value of the last digit written, in arc-seconds: 36 for "41.51", 60 for
+  // "41 30 N", 0.1 for "41 30 15.5 N". It tells how closely a position was given.
+  double resolutionSeconds = 0.0;
 };
 ParsedAngle ParseAngle(std::string_view text, Axis axis);
 

@@ -116,7 +116,7 @@ std::vector<PublishedEmissionDelay> ReadPublishedEmissionDelays(const std::files
   for (std::size_t i = 0; i < header.size(); ++i) {
     if (header[i] == "gri") griColumn = i;
     if (header[i] == "letter") letterColumn = i;
-    if (header[i] == "emission_delay_us") delayColumn = i;
+    if (header[i] == "emission_delay") delayColumn = i;
   }
   while (std::getline(lines, line)) {
     const std::vector<std::string> fields = CsvFields(line);

@@ -3,12 +3,12 @@
 // phi latitude, lambda longitude (radians, east positive), h ellipsoidal height; X Y Z
 // geocentric cartesian coordinates in metres; e2 the eccentricity squared, N the radius of
 // curvature in the prime vertical.
-#include "tools/wgs72_transformation.h"
+#include "stations/wgs72_transformation.h"
 
 #include <cmath>
 #include <numbers>
 
-namespace dialgp::tools {
+namespace dialgp::stations {
 namespace {
 
 // The datums' own ellipsoids, as the transformation defines them by a and 1/f.
@@ -74,4 +74,4 @@ GeographicPosition Wgs84ToWgs72(GeographicPosition wgs84) {
   return ToGeographic(kWgs72Ellipsoid, p72);
 }
 
-}  // namespace dialgp::tools
+}  // namespace dialgp::stations

@@ -1,24 +1,19 @@
-// Building the records of a transmitter file.
-#include "tools/transmitter_file.h"
+// Building the text of a transmitter record.
+#include "stations/transmitter_record_text.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
-#include <string_view>
 
 #include "chain/chain_setup.h"
 #include "chain/hemisphere.h"
 #include "chain/prepare_chain.h"
 #include "setup/navigation_system.h"
 #include "setup/station_position.h"
-#include "tools/wgs72_transformation.h"
 
-namespace dialgp::tools {
+namespace dialgp::stations {
 namespace {
-
-constexpr std::int64_t kHundredthsPerMinute = 6000;
-constexpr std::int64_t kHundredthsPerDegree = 360000;
 
 struct Dms {
   std::int64_t degrees;
@@ -35,7 +30,7 @@ Dms SplitMagnitude(std::int64_t hundredths) {
 // "ddd" "mm" "sss.ss" and the hemisphere letter, 12 columns.
 std::string FormatAngle(std::int64_t hundredths, char positive, char negative) {
   const Dms dms = SplitMagnitude(hundredths);
-  if (dms.degrees > 180) throw std::runtime_error("angle out of range");
+  if (dms.degrees > 180) throw std::invalid_argument("angle out of range");
   char text[64];
   std::snprintf(text, sizeof text, "%3lld%02lld%3lld.%02lld%c", static_cast<long long>(dms.degrees),
                 static_cast<long long>(dms.minutes),
@@ -62,25 +57,14 @@ StationPosition AsRead(const ArcPosition& position) {
   return read;
 }
 
-// The position on the file's datum: the published one on WGS 84, shifted for WGS 72. There is
-// no conversion to NAD 27, which needs grids that only cover North America.
-ArcPosition OnDatum(const ArcPosition& wgs84, const Datum& datum) {
-  if (datum.transmitterFile == "FNAD.") throw std::runtime_error("no conversion to NAD 27");
-  if (datum.transmitterFile != "FWGS72.") return wgs84;
-  const GeographicPosition shifted = Wgs84ToWgs72(
-      {static_cast<double>(wgs84.latitudeHundredths) / static_cast<double>(kHundredthsPerDegree),
-       static_cast<double>(wgs84.longitudeHundredths) / static_cast<double>(kHundredthsPerDegree)});
-  return {std::llround(shifted.latitude * static_cast<double>(kHundredthsPerDegree)),
-          std::llround(shifted.longitude * static_cast<double>(kHundredthsPerDegree))};
-}
-
 }  // namespace
 
 std::string FormatTransmitterRecord(std::int32_t gri, char letter, const ArcPosition& position,
-                                    double codingDelay) {
-  if (gri < 0 || gri > 9999) throw std::runtime_error("GRI does not fit four columns");
-  if (codingDelay < 0.0 || codingDelay > 99999.0 || codingDelay != std::round(codingDelay)) {
-    throw std::runtime_error("coding delay is not a whole microsecond of five columns");
+                                    double codingDelay,
+                                    std::optional<double> publishedEmissionDelay) {
+  if (gri < 0 || gri > 9999) throw std::invalid_argument("GRI does not fit four columns");
+  if (!(codingDelay >= 0.0 && codingDelay <= 99999.0) || codingDelay != std::round(codingDelay)) {
+    throw std::invalid_argument("coding delay is not a whole microsecond of five columns");
   }
   char head[8];
   std::snprintf(head, sizeof head, " %4d%c", static_cast<int>(gri), letter);
@@ -88,7 +72,16 @@ std::string FormatTransmitterRecord(std::int32_t gri, char letter, const ArcPosi
   std::snprintf(delay, sizeof delay, "%5d", static_cast<int>(codingDelay));
   std::string record = std::string(head) + FormatAngle(position.latitudeHundredths, kNorth, kSouth) +
                        " " + FormatAngle(position.longitudeHundredths, kEast, kWest) + " " + delay;
-  if (record.size() != 37) throw std::runtime_error("record is not 37 columns: " + record);
+  if (record.size() != 37) throw std::invalid_argument("record is not 37 columns: " + record);
+  if (publishedEmissionDelay) {
+    // Two decimals in nine columns: up to 99999.99 microseconds, a tenth of the largest GRI.
+    if (!(*publishedEmissionDelay > 0.0 && *publishedEmissionDelay < 99999.995)) {
+      throw std::invalid_argument("emission delay does not fit nine columns");
+    }
+    char field[16];
+    std::snprintf(field, sizeof field, " %9.2f", *publishedEmissionDelay);
+    record += field;
+  }
   return record + "\r\n";
 }
 
@@ -105,24 +98,4 @@ double BaselineDelay(const Datum& datum, const ArcPosition& master, const ArcPos
   return chain.emissionDelay[0];
 }
 
-TransmitterFile BuildTransmitterFile(const std::vector<Chain>& chains, const Datum& datum) {
-  TransmitterFile file;
-  for (const Chain& chain : chains) {
-    const ArcPosition master = OnDatum(chain.master.wgs84, datum);
-    file.text += FormatTransmitterRecord(chain.gri, chain.master.letter, master, 0.0);
-    for (const ChainStation& station : chain.secondaries) {
-      const ArcPosition secondary = OnDatum(station.wgs84, datum);
-      SecondaryDelays delays{chain.gri, station.letter, station.publishedCodingDelay,
-                             station.publishedEmissionDelay, BaselineDelay(datum, master, secondary),
-                             0.0};
-      delays.codingDelay = station.publishedCodingDelay
-                               ? *station.publishedCodingDelay
-                               : std::round(*station.publishedEmissionDelay - delays.baselineDelay);
-      file.text += FormatTransmitterRecord(chain.gri, station.letter, secondary, delays.codingDelay);
-      file.delays.push_back(delays);
-    }
-  }
-  return file;
-}
-
-}  // namespace dialgp::tools
+}  // namespace dialgp::stations

@@ -2,14 +2,9 @@
 // ("WGS 72 to WGS 84 (2)", the one PROJ chooses for EPSG:4326 to EPSG:4322).
 #pragma once
 
-namespace dialgp::tools {
+#include "stations/geographic_position.h"
 
-// Degrees; latitude north positive, longitude EAST positive (the sources' convention, unlike
-// the program's west-positive longitudes).
-struct GeographicPosition {
-  double latitude = 0.0;
-  double longitude = 0.0;
-};
+namespace dialgp::stations {
 
 // The WGS 72 position of a point given on WGS 84 at zero ellipsoidal height: to geocentric
 // coordinates on the WGS 84 ellipsoid, the inverse Helmert transformation (position-vector
@@ -17,4 +12,4 @@ struct GeographicPosition {
 // the WGS 72 ellipsoid. Moves a station by about 10 to 15 m.
 GeographicPosition Wgs84ToWgs72(GeographicPosition wgs84);
 
-}  // namespace dialgp::tools
+}  // namespace dialgp::stations

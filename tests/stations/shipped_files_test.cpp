@@ -1,6 +1,7 @@
-// The shipped transmitter files (data/FWGS72., data/FNAD., data/FWGS84.): what the generator
-// writes from the station table, readable record by record, in the order the lookup relies
-// on, and giving the published emission delays once looked up and precomputed.
+// The shipped transmitter files (data/FWGS72., data/FNAD., data/FWGS84.): readable record by
+// record, in the order the lookup relies on, and giving the published emission delays of the
+// station table once looked up and precomputed. (That they are the import of the station
+// table is tested through the program, with the import.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,9 +18,7 @@
 #include "setup/select_stations.h"
 #include "setup/transmitter_record.h"
 #include "tests/support/fake_platform.h"
-#include "tools/complete_chains.h"
-#include "tools/station_table.h"
-#include "tools/transmitter_file.h"
+#include "batch/station_table.h"
 
 namespace dialgp::testing {
 namespace {
@@ -40,31 +39,23 @@ FakeFileSystem OneFile(std::string_view name, const std::string& text) {
   return files;
 }
 
-std::vector<tools::Chain> TableChains() {
+std::vector<stations::StationChain> TableChains() {
   std::ifstream in(kData / "loran_c_stations.csv");
-  return tools::SelectCompleteChains(tools::ReadStationTable(in));
-}
-
-TEST(ShippedFiles, AreWhatTheGeneratorWritesFromTheStationTable) {
-  const std::vector<tools::Chain> chains = TableChains();
-  for (const Datum& datum : kDatums) {
-    SCOPED_TRACE(datum.transmitterFile);
-    const bool nad = datum.transmitterFile == "FNAD.";
-    const tools::TransmitterFile built =
-        tools::BuildTransmitterFile(nad ? std::vector<tools::Chain>() : chains, datum);
-    EXPECT_EQ(ReadWhole(kData / datum.transmitterFile), built.text);
-  }
+  const batch::StationTable table = batch::ReadStationTable(in);
+  EXPECT_TRUE(table.faults.empty());
+  return table.chains;
 }
 
 TEST(ShippedFiles, EveryRecordReadsAndEachChainIsItsMasterThenItsSecondariesInLetterOrder) {
   for (const Datum& datum : kDatums) {
     SCOPED_TRACE(datum.transmitterFile);
     const std::string text = ReadWhole(kData / datum.transmitterFile);
-    // 37 columns and CR LF, every line.
-    for (std::size_t start = 0; start < text.size();) {
+    // 37 columns, or 47 with a published emission delay, and CR LF, every line.
+    std::size_t lines = 0;
+    for (std::size_t start = 0; start < text.size(); ++lines) {
       const std::size_t end = text.find("\r\n", start);
       ASSERT_NE(end, std::string::npos) << "last line without CR LF";
-      EXPECT_EQ(end - start, 37u) << text.substr(start, end - start);
+      EXPECT_TRUE(end - start == 37u || end - start == 47u) << text.substr(start, end - start);
       EXPECT_EQ(text.substr(start, end - start).find('\n'), std::string::npos);
       start = end + 2;
     }
@@ -82,7 +73,7 @@ TEST(ShippedFiles, EveryRecordReadsAndEachChainIsItsMasterThenItsSecondariesInLe
           }
         },
         "", OneFile(datum.transmitterFile, text));
-    EXPECT_EQ(records.size() * 39, text.size());
+    EXPECT_EQ(records.size(), lines);
 
     std::map<std::int32_t, std::size_t> chainStart;
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -108,15 +99,15 @@ TEST(ShippedFiles, LookedUpAndPrecomputedTheyGiveThePublishedEmissionDelays) {
   // A coding delay found from the emission delay is rounded to the whole microsecond; a
   // published one gives the published emission delay to 0.4 us (land paths and rounding).
   constexpr double kEmissionDelayTolerance = 0.5;  // microseconds
-  const std::vector<tools::Chain> chains = TableChains();
+  const std::vector<stations::StationChain> chains = TableChains();
   for (const Datum& datum : kDatums) {
     if (datum.transmitterFile == "FNAD.") continue;
     const std::string text = ReadWhole(kData / datum.transmitterFile);
-    for (const tools::Chain& chain : chains) {
+    for (const stations::StationChain& chain : chains) {
       // Each pair of neighbouring secondaries, asked in file order.
       for (std::size_t i = 0; i + 1 < chain.secondaries.size(); ++i) {
-        const tools::ChainStation& first = chain.secondaries[i];
-        const tools::ChainStation& second = chain.secondaries[i + 1];
+        const stations::ChainStation& first = chain.secondaries[i];
+        const stations::ChainStation& second = chain.secondaries[i + 1];
         SCOPED_TRACE(std::string(datum.transmitterFile) + " " + std::to_string(chain.gri) +
                      first.letter + second.letter);
         const std::string gri = std::to_string(chain.gri);
@@ -131,9 +122,9 @@ TEST(ShippedFiles, LookedUpAndPrecomputedTheyGiveThePublishedEmissionDelays) {
             },
             input, OneFile(datum.transmitterFile, text));
         ASSERT_FALSE(run.ended) << run.output;
-        EXPECT_NEAR(setup.emissionDelay[0], *first.publishedEmissionDelay,
+        EXPECT_NEAR(setup.emissionDelay[0], *first.emissionDelay,
                     kEmissionDelayTolerance);
-        EXPECT_NEAR(setup.emissionDelay[1], *second.publishedEmissionDelay,
+        EXPECT_NEAR(setup.emissionDelay[1], *second.emissionDelay,
                     kEmissionDelayTolerance);
       }
     }

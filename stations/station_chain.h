@@ -1,0 +1,38 @@
+// A chain as a station table gives it: its master and secondaries, with the positions on
+// WGS 84 and the delays the operator published.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dialgp::stations {
+
+// A position to the hundredth of an arc-second, as a transmitter record holds it: signed
+// hundredths, latitude north positive, longitude EAST positive.
+struct ArcPosition {
+  std::int64_t latitudeHundredths = 0;
+  std::int64_t longitudeHundredths = 0;
+};
+
+inline constexpr std::int64_t kHundredthsPerMinute = 6000;
+inline constexpr std::int64_t kHundredthsPerDegree = 360000;
+
+struct ChainStation {
+  char letter = ' ';
+  std::string name;
+  ArcPosition wgs84;
+  std::optional<double> codingDelay;    // microseconds, whole, as given
+  std::optional<double> emissionDelay;  // microseconds, as given
+  std::int64_t line = 0;                // the station's line in the table
+};
+
+struct StationChain {
+  std::int32_t gri = 0;
+  std::string name;  // empty when the table names no chains
+  ChainStation master;
+  std::vector<ChainStation> secondaries;  // in the table's order
+};
+
+}  // namespace dialgp::stations
