@@ -12,9 +12,11 @@
 //   column  32     blank (skipped)
 //   columns 33-37  coding delay in microseconds, F5.0 (read and not used for a master)
 //   column  38     blank (skipped)
-//   columns 39-47  published emission delay in microseconds, F9.2, written %9.2f; absent
+//   columns 39-47  published emission delay in microseconds, written %9.2f; absent
 //                  (the record ends at column 37) for a master and for a secondary whose
-//                  emission delay is not published
+//                  emission delay is not published. Read as text: anything but a number
+//                  from 0 to 100000 there (a note typed after the record) is no published
+//                  value, as the dialogue ignores it too.
 //
 // The dialogue reads the first 37 columns and nothing after them; the batch commands read the
 // published emission delay as well.
@@ -31,10 +33,10 @@ namespace dialgp {
 
 inline constexpr std::string_view kTransmitterRecordFormat =
     "(1X,I4,A1,F3.0,F2.0,F6.2,A1,1X,F3.0,F2.0,F6.2,A1,1X,F5.0)";
-// The same record with its published emission delay. Columns past the end of a record read as
-// blanks, so a 37-column record gives an emission delay of 0.
+// The same record with the text of its published emission delay. Columns past the end of a
+// record read as blanks, so a 37-column record gives blanks.
 inline constexpr std::string_view kTransmitterRecordWithEmissionDelayFormat =
-    "(1X,I4,A1,F3.0,F2.0,F6.2,A1,1X,F3.0,F2.0,F6.2,A1,1X,F5.0,1X,F9.2)";
+    "(1X,I4,A1,F3.0,F2.0,F6.2,A1,1X,F3.0,F2.0,F6.2,A1,1X,F5.0,1X,A9)";
 
 struct TransmitterRecord {
   std::int32_t gri = 0;

@@ -128,6 +128,22 @@ TEST(TransmitterRecordRead, PublishedEmissionDelayChangesNothingTheDialogueReads
   EXPECT_EQ(read[1].publishedEmissionDelay, -1.0);
   EXPECT_EQ(read[2].publishedEmissionDelay, 0.0);
   EXPECT_EQ(read[3].publishedEmissionDelay, 13217.21);
+
+  // A note typed after the record, or digits beyond any delay, is no published value, and the
+  // record reads as without it.
+  for (const std::string tail : {" checked 2024", " 13217.21x", " 999999999999", "  -1000.00"}) {
+    SCOPED_TRACE(tail);
+    TransmitterRecord noted;
+    const InProcessRun notedRun = RunInProcess(
+        [&] {
+          OpenUnit(kTransmitterUnit, "FWGS84.");
+          ASSERT_EQ(ReadTransmitterRecordWithEmissionDelay(noted), IoOutcome::Done);
+        },
+        "", FakeFileSystem({{"FWGS84.", TransmitterFile({std::string(kWhiskey1111) + tail})}}));
+    EXPECT_FALSE(notedRun.ended);
+    EXPECT_EQ(fields(noted), fields(read[0]));
+    EXPECT_EQ(noted.publishedEmissionDelay, 0.0);
+  }
 }
 
 }  // namespace

@@ -142,7 +142,9 @@ TEST(ChainRecords, DelaysThatDisagreeByMoreThanAMicrosecondAreAFault) {
     std::snprintf(emission, sizeof emission, "%.2f", *c.emission);
     EXPECT_NE(fault->text.find(emission), std::string::npos) << fault->text;
     EXPECT_NE(fault->text.find("3217.151"), std::string::npos) << fault->text;
-    if (c.coding) EXPECT_NE(fault->text.find("10000"), std::string::npos) << fault->text;
+    if (c.coding) {
+      EXPECT_NE(fault->text.find("10000"), std::string::npos) << fault->text;
+    }
   }
 }
 
