@@ -1,5 +1,6 @@
 // The batch commands of dialgp: whole lists of readings or positions converted in one run
-// (`dialgp fix`, `dialgp readings`, `dialgp calibrate`, `dialgp chains`).
+// (`dialgp fix`, `dialgp readings`, `dialgp calibrate`, `dialgp chains`, `dialgp coverage`),
+// and the import of a station table into the transmitter files (`dialgp stations import`).
 #pragma once
 
 namespace dialgp::batch {

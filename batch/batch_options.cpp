@@ -194,6 +194,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   CLI::App* chains = app.add_subcommand("chains", "the chains and secondaries of the datum's file");
   CLI::App* coverage =
       app.add_subcommand("coverage", "a map of a chain's lines of position and accuracy, in SVG");
+  // Listed for the overview only: `dialgp stations` has a command line of its own, read
+  // before this one.
+  app.add_subcommand("stations",
+                     "import a station table's chains into the transmitter files (see 'dialgp "
+                     "stations import --help')");
   AddSharedOptions(*fix, options, &near, pairs, asf, format, columns, emissionDelay, true);
   AddSharedOptions(*readings, options, nullptr, pairs, asf, format, columns, emissionDelay, true);
   AddSharedOptions(*calibrate, options, nullptr, pairs, asf, format, columns, emissionDelay, true);
@@ -219,7 +224,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (command != "fix" && command != "readings" && command != "calibrate" &&
         command != "chains" && command != "coverage") {
       std::cerr << "dialgp: unknown command '" << command
-                << "' (the commands are fix, readings, calibrate, chains and coverage)\n"
+                << "' (the commands are fix, readings, calibrate, chains, coverage and stations)\n"
                    "Try 'dialgp --help' for more information.\n";
       parsed.exitStatus = 2;
       return parsed;

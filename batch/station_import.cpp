@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -81,13 +82,19 @@ void PrintChain(std::ostream& out, const StationChain& chain, std::size_t index,
   out << ": " << StationList(chain) << '\n';
   for (const DatumFile& file : files) {
     const DatumRecords& records = file.records[index];
-    out << "  " << file.datum->transmitterFile << " ";
+    out << "  " << std::left << std::setw(8) << file.datum->transmitterFile << std::right;
     if (records.records == 0) {
       out << "no records";
     } else {
       out << records.records << " records, positions ";
+      // The stations of each way are named when there is more than one.
+      const bool several = records.conversions.size() > 1;
       for (std::size_t i = 0; i < records.conversions.size(); ++i) {
-        out << (i == 0 ? "" : "; ") << records.conversions[i];
+        const DatumRecords::Conversion& conversion = records.conversions[i];
+        out << (i == 0 ? "" : "; ") << conversion.how;
+        if (!several) continue;
+        out << ", for";
+        for (char letter : conversion.letters) out << ' ' << letter;
       }
     }
     out << '\n';

@@ -53,17 +53,20 @@ OnDatum PositionOnDatum(const ChainStation& station, const Datum& datum) {
     const Nad27Conversion nad = Wgs84ToNad27(Degrees(station.wgs84));
     if (!nad.ok) return {std::nullopt, {}, nad.message};
     std::string conversion = "WGS 84 to NAD 27 by PROJ's " + nad.transformation;
-    if (nad.accuracyMetres > 0.0) conversion += " (about " + Fixed(nad.accuracyMetres, 0) + " m)";
+    if (nad.accuracyMetres > 0.0) conversion += ", about " + Fixed(nad.accuracyMetres, 0) + " m";
     return {Hundredths(nad.nad27), conversion, {}};
   }
   return {station.wgs84, "as given", {}};
 }
 
-void AddConversion(DatumRecords& records, const std::string& conversion) {
-  if (std::find(records.conversions.begin(), records.conversions.end(), conversion) ==
-      records.conversions.end()) {
-    records.conversions.push_back(conversion);
+void AddConversion(DatumRecords& records, const std::string& how, char letter) {
+  for (DatumRecords::Conversion& conversion : records.conversions) {
+    if (conversion.how == how) {
+      conversion.letters += letter;
+      return;
+    }
   }
+  records.conversions.push_back({how, std::string(1, letter)});
 }
 
 }  // namespace
@@ -101,7 +104,7 @@ DatumRecords BuildDatumRecords(const StationChain& chain, const Datum& datum) {
                             StationName(chain.gri, chain.master) + ": " + master.note);
     return records;
   }
-  AddConversion(records, master.conversion);
+  AddConversion(records, master.conversion, chain.master.letter);
   std::string secondaries;
   for (const ChainStation& station : chain.secondaries) {
     const OnDatum secondary = PositionOnDatum(station, datum);
@@ -109,7 +112,7 @@ DatumRecords BuildDatumRecords(const StationChain& chain, const Datum& datum) {
       records.notes.push_back(StationName(chain.gri, station) + " left out: " + secondary.note);
       continue;
     }
-    AddConversion(records, secondary.conversion);
+    AddConversion(records, secondary.conversion, station.letter);
     SecondaryDelays delays{station.letter, station.codingDelay, station.emissionDelay,
                            BaselineDelay(datum, *master.position, *secondary.position), 0.0};
     delays.codingDelay = station.codingDelay

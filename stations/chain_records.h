@@ -24,8 +24,13 @@ struct DatumRecords {
   std::string text;  // the records, master first, CR LF each; empty when none goes in the file
   std::size_t records = 0;
   std::vector<SecondaryDelays> delays;
-  // How the positions were brought to the datum, for the summary.
-  std::vector<std::string> conversions;
+  // How the positions were brought to the datum, for the summary: each way once, with the
+  // letters of the stations it brought.
+  struct Conversion {
+    std::string how;
+    std::string letters;
+  };
+  std::vector<Conversion> conversions;
   // The stations left out of this file and why (outside the datum's area of use).
   std::vector<std::string> notes;
 };

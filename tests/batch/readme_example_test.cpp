@@ -1,5 +1,5 @@
-// The README's examples of the batch commands, run as printed: the file each `cat` shows and
-// the output each `dialgp` command shows, byte for byte.
+// The README's examples of the batch commands, run as printed in one folder each: the files
+// each `cat` shows and the output each `dialgp` command shows, byte for byte.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,15 +18,16 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kMarker = "<!-- batch example:";
 
-struct Example {
-  std::string fileName;
-  std::string fileText;
-  std::vector<std::string> arguments;
-  std::string output;
+// One line of a block: "$ cat NAME" and the file's lines, or "$ dialgp ARGS" and the output's
+// lines.
+struct Step {
+  std::string fileName;             // a file the block shows, written before the next step
+  std::vector<std::string> arguments;  // or a command it runs, in the same folder
+  std::string text;                 // the file's text or the command's output
 };
+using Example = std::vector<Step>;
 
-// Each block after a marker: "$ cat NAME" and the file's lines, then "$ dialgp ARGS" and the
-// output's lines, up to the closing fence.
+// Each block after a marker, up to the closing fence.
 std::vector<Example> ReadExamples() {
   std::ifstream readme(fs::path(DIALGP_SOURCE_DIR) / "README.md");
   std::vector<Example> examples;
@@ -35,17 +36,15 @@ std::vector<Example> ReadExamples() {
     if (line.rfind(kMarker, 0) != 0) continue;
     std::getline(readme, line);  // the opening fence
     Example& example = examples.emplace_back();
-    std::string* into = nullptr;
     while (std::getline(readme, line) && line != "```") {
       if (line.rfind("$ cat ", 0) == 0) {
-        example.fileName = line.substr(6);
-        into = &example.fileText;
+        example.push_back({line.substr(6), {}, {}});
       } else if (line.rfind("$ dialgp ", 0) == 0) {
+        Step& step = example.emplace_back();
         std::istringstream words(line.substr(9));
-        for (std::string word; words >> word;) example.arguments.push_back(word);
-        into = &example.output;
-      } else if (into != nullptr) {
-        *into += line + "\n";
+        for (std::string word; words >> word;) step.arguments.push_back(word);
+      } else if (!example.empty()) {
+        example.back().text += line + "\n";
       }
     }
   }
@@ -54,17 +53,22 @@ std::vector<Example> ReadExamples() {
 
 TEST(ReadmeExample, RunsAsPrinted) {
   const std::vector<Example> examples = ReadExamples();
-  ASSERT_GE(examples.size(), 2u) << "the README's marked examples are missing";
+  ASSERT_GE(examples.size(), 3u) << "the README's marked examples are missing";
   for (const Example& example : examples) {
-    SCOPED_TRACE(example.fileName);
-    ASSERT_FALSE(example.fileName.empty()) << "no file in a marked example";
-    ASSERT_FALSE(example.arguments.empty());
+    ASSERT_FALSE(example.empty());
+    SCOPED_TRACE(example.front().fileName);
     const ScratchFolder folder(fs::path(DIALGP_SOURCE_DIR) / "data");
-    folder.Write(example.fileName, example.fileText);
-    const CommandRun run = RunDialgpCommand(example.arguments, "", folder.path());
-    EXPECT_EQ(run.exitStatus, 0) << run.errors;
-    EXPECT_EQ(run.output, example.output);
-    EXPECT_EQ(run.errors, "");
+    for (const Step& step : example) {
+      if (!step.fileName.empty()) {
+        folder.Write(step.fileName, step.text);
+        continue;
+      }
+      SCOPED_TRACE(step.arguments.front());
+      const CommandRun run = RunDialgpCommand(step.arguments, "", folder.path());
+      EXPECT_EQ(run.exitStatus, 0) << run.errors;
+      EXPECT_EQ(run.output, step.text);
+      EXPECT_EQ(run.errors, "");
+    }
   }
 }
 
