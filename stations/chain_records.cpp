@@ -118,6 +118,13 @@ DatumRecords BuildDatumRecords(const StationChain& chain, const Datum& datum) {
     delays.codingDelay = station.codingDelay
                              ? *station.codingDelay
                              : std::round(*station.emissionDelay - delays.baselineDelay);
+    // The check of the delays on WGS 84 leaves a coding delay within the field there; another
+    // datum's baseline delay may still tip one at the very edge over it.
+    if (delays.codingDelay < 0.0 || delays.codingDelay > 99999.0) {
+      records.notes.push_back(StationName(chain.gri, station) + " left out: its coding delay " +
+                              Fixed(delays.codingDelay, 0) + " on this datum is not 0 to 99999");
+      continue;
+    }
     secondaries += FormatTransmitterRecord(chain.gri, station.letter, *secondary.position,
                                            delays.codingDelay, station.emissionDelay);
     records.delays.push_back(delays);
