@@ -112,6 +112,14 @@ void AddSharedOptions(CLI::App& command, BatchOptions& options, std::string* nea
 
 }  // namespace
 
+const Datum* DatumNamed(std::string_view name) {
+  const std::string_view file = name == "wgs72" ? "FWGS72." : name == "nad" ? "FNAD." : "FWGS84.";
+  for (const Datum& datum : kDatums) {
+    if (datum.transmitterFile == file) return &datum;
+  }
+  return nullptr;
+}
+
 std::optional<StartPosition> ParseStartPosition(const std::string& text, std::string& message) {
   std::string latitude;
   std::string longitude;

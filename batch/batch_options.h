@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "chain/ellipsoid.h"
 
 namespace dialgp::batch {
 
@@ -48,6 +51,10 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The datum of an option's name: "wgs84", "wgs72" or "nad" (any other name is WGS 84's, the
+// default: the options check the name first).
+const Datum* DatumNamed(std::string_view name);
 
 // "41.5,-70.25" or "41 30 N,70 15 W": a start position; or nullopt.
 std::optional<StartPosition> ParseStartPosition(const std::string& text, std::string& message);

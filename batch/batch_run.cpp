@@ -16,8 +16,8 @@
 #include "batch/batch_options.h"
 #include "batch/chain_catalog.h"
 #include "batch/convert_rows.h"
+#include "batch/list_run.h"
 #include "batch/coverage_map.h"
-#include "batch/number_text.h"
 #include "batch/output_file.h"
 #include "batch/progress_line.h"
 #include "batch/station_import.h"
@@ -28,14 +28,6 @@ namespace dialgp::batch {
 namespace {
 
 namespace fs = std::filesystem;
-
-const Datum* DatumNamed(std::string_view name) {
-  const std::string_view file = name == "wgs72" ? "FWGS72." : name == "nad" ? "FNAD." : "FWGS84.";
-  for (const Datum& datum : kDatums) {
-    if (datum.transmitterFile == file) return &datum;
-  }
-  return nullptr;
-}
 
 // The installed transmitter files: share/dialgp beside the bin folder of the program.
 std::optional<fs::path> InstalledStations() {
@@ -57,11 +49,6 @@ std::string StationsFolder(const BatchOptions& options, const Datum& datum) {
     }
   }
   return ".";
-}
-
-// "1 row", "2 rows".
-std::string Count(std::int64_t count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
 void Note(const BatchOptions& options, const std::string& text) {
@@ -86,10 +73,8 @@ int RunChains(const BatchOptions& options, ChainCatalog& catalog) {
 
 int RunRows(const BatchOptions& options, ChainCatalog& catalog) {
   // The chain of the options is checked before any row is read.
-  if (options.chain) {
-    std::string message;
-    if (catalog.Find(*options.chain, options.pairs, message) == nullptr) return Fail(message);
-  }
+  std::string refusal;
+  if (!CheckOptionsChain(options, catalog, refusal)) return Fail(refusal);
 
   const bool fromStandardInput = options.input == "-";
   const std::string inputName = fromStandardInput ? "stdin" : options.input;
@@ -115,30 +100,7 @@ int RunRows(const BatchOptions& options, ChainCatalog& catalog) {
   progress.Clear();
   if (!output.Commit()) return Fail(output.message());
 
-  const std::int64_t failed = totals.noFix + totals.errors;
-  const std::string failures = Count(totals.noFix, "without a fix", "without a fix") + ", " +
-                               Count(totals.errors, "that could not be converted",
-                                     "that could not be converted");
-  if (options.format != OutputFormat::Csv && totals.leftOut > 0) {
-    Note(options, Count(totals.rows, "row", "rows") + ": " +
-                      std::to_string(totals.rows - totals.leftOut) + " written, " +
-                      std::to_string(totals.leftOut) + " left out (" + failures + ")");
-  } else if (failed > 0 || totals.ambiguous > 0) {
-    const std::string ambiguous =
-        totals.ambiguous > 0 ? " (" + std::to_string(totals.ambiguous) + " ambiguous)" : "";
-    Note(options, Count(totals.rows, "row", "rows") + ": " + std::to_string(totals.converted) +
-                      " converted" + ambiguous + ", " + failures);
-  }
-  if (options.command == Command::Calibrate && totals.converted > 0) {
-    const double rows = static_cast<double>(totals.converted);
-    std::string mean;
-    AppendFixed(mean, totals.offsetSum[0] / rows, 2);
-    mean += ',';
-    AppendFixed(mean, totals.offsetSum[1] / rows, 2);
-    std::cerr << "dialgp: mean offsets of " << Count(totals.converted, "row", "rows")
-              << ": --asf=" << mean << '\n';
-  }
-  return totals.errors > 0 || totals.malformed ? 1 : 0;
+  return FinishRows(options, totals, std::cerr);
 }
 
 }  // namespace

@@ -27,7 +27,9 @@ using CoordinateBuffer = std::array<char, 328>;
 std::string_view CoordinateText(double degrees, std::span<char> buffer) {
   const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), degrees,
                                           std::chars_format::fixed, kCoordinateDecimals);
-  std::string_view text(buffer.data(), error == std::errc() ? end : buffer.data());
+  const std::size_t length =
+      error == std::errc() ? static_cast<std::size_t>(end - buffer.data()) : 0;
+  std::string_view text(buffer.data(), length);
   if (text.starts_with('-') && text.find_first_not_of("0.", 1) == std::string_view::npos) {
     text.remove_prefix(1);
   }
