@@ -240,6 +240,11 @@ Nad27Conversion Convert(Proj& proj, GeographicPosition wgs84) {
 }  // namespace
 
 Nad27Conversion Wgs84ToNad27(GeographicPosition wgs84) {
+#ifdef __EMSCRIPTEN__
+  // A page in the browser has no PROJ to load, and Emscripten's dlopen ends the module
+  // rather than failing.
+  return Failure(kNoProj);
+#endif
   Proj& proj = LoadedProj();
   if (proj.context == nullptr) return Failure(kNoProj);
   const std::lock_guard<std::mutex> lock(proj.turn);

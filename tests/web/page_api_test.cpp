@@ -1,0 +1,197 @@
+// The page's answers, natively: every output byte and note the same as the command line's for
+// the same list and options, the logbook's "TD1 TD2 name" lines and headerless lists read as
+// their CSV, requests that cannot be converted refused with the command line's message, and
+// the picture's points where the table puts them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_binary.h"
+#include "web/page_api.h"
+
+namespace dialgp::web {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string kData = (fs::path(DIALGP_SOURCE_DIR) / "data").string();
+
+json Convert(json request) {
+  request.emplace("datum", "wgs84");
+  request.emplace("chain", "8000");
+  request.emplace("pair1", "W");
+  request.emplace("pair2", "X");
+  request.emplace("format", "csv");
+  return json::parse(ConvertResponse(request.dump(), kData));
+}
+
+// The command line's run of the same list, and its notes without the program's name.
+struct CommandLine {
+  std::string output;
+  std::vector<std::string> notes;
+  int exitStatus;
+};
+CommandLine RunCommandLine(const std::vector<std::string>& arguments, const std::string& input) {
+  const testing::CommandRun run = testing::RunDialgpCommand(arguments, input, kData);
+  CommandLine result{run.output, {}, run.exitStatus};
+  std::istringstream errors(run.errors);
+  for (std::string line; std::getline(errors, line);) {
+    result.notes.push_back(line.substr(line.find(": ") + 2));
+  }
+  return result;
+}
+
+constexpr const char* kFixList =
+    "td1,td2,name\n"
+    "13398.62,27173.81,north spot\n"
+    "13400.00,abc,bad reading\n"
+    "14000.00,26000.00,far off\n"
+    "13250.13,27210.55,south spot\n";
+
+TEST(PageApi, FixesAndReadingsAreTheCommandLinesBytesInEveryFormat) {
+  struct Case {
+    const char* command;
+    const char* format;
+    const char* near;
+    std::string input;
+  };
+  const Case cases[] = {
+      {"fix", "csv", "55,37", kFixList},
+      {"fix", "gpx", "55,37", kFixList},
+      {"fix", "geojson", "55,37", kFixList},
+      {"fix", "csv", "", kFixList},
+      {"readings", "csv", "", "lat,lon\n55 30 N,37 15 E\n56.1,33.9\n91,0\n"},
+      {"readings", "geojson", "", "lat,lon\n55 30 N,37 15 E\n56.1,33.9\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.format + " near '" + c.near + "'");
+    const json page = Convert({{"command", c.command}, {"format", c.format}, {"near", c.near},
+                               {"asf", "0.5,-0.25"}, {"input", c.input}});
+    std::vector<std::string> arguments{c.command,  "--chain", "8000",   "--pairs",    "W,X",
+                                       "--format", c.format,  "--asf", "0.5,-0.25"};
+    if (std::string(c.near) != "") {
+      arguments.push_back("--near");
+      arguments.push_back(c.near);
+    }
+    arguments.push_back("-");
+    const CommandLine native = RunCommandLine(arguments, c.input);
+    ASSERT_TRUE(page["ok"].get<bool>()) << page.dump();
+    EXPECT_EQ(page["output"].get<std::string>(), native.output);
+    EXPECT_EQ(page["exitStatus"].get<int>(), native.exitStatus);
+    std::vector<std::string> notes = page["notes"].get<std::vector<std::string>>();
+    if (!page["message"].get<std::string>().empty()) {
+      notes.push_back(page["message"].get<std::string>());
+    }
+    std::vector<std::string> nativeNotes;
+    for (std::string note : native.notes) {
+      if (note.rfind("stdin:", 0) == 0) note.replace(0, 5, "list");
+      nativeNotes.push_back(note);
+    }
+    EXPECT_EQ(notes, nativeNotes);
+  }
+}
+
+TEST(PageApi, LogbookLinesAndHeaderlessListsReadAsTheirCsv) {
+  const json withHeader = Convert({{"command", "fix"}, {"near", "55,37"},
+                                   {"input", "td1,td2,name\n13398.62,27173.81,north spot\n"
+                                             "13250.13,27210.55,\"south, by the wreck\"\n"}});
+  const json logbook = Convert({{"command", "fix"}, {"near", "55,37"},
+                                {"input", "13398.62 27173.81 north spot\n\n"
+                                          "13250.13\t27210.55  south, by the wreck\n"}});
+  const json headerless = Convert({{"command", "fix"}, {"near", "55,37"},
+                                   {"input", "13398.62,27173.81,north spot\n"
+                                             "13250.13,27210.55,\"south, by the wreck\"\n"}});
+  ASSERT_TRUE(withHeader["ok"].get<bool>()) << withHeader.dump();
+  EXPECT_EQ(logbook["output"], withHeader["output"]);
+  EXPECT_EQ(headerless["output"], withHeader["output"]);
+  EXPECT_EQ(withHeader["table"].size(), 3u);
+
+  const json positions = Convert({{"command", "readings"}, {"input", "55 30 N,37 15 E,a\n"}});
+  ASSERT_TRUE(positions["ok"].get<bool>()) << positions.dump();
+  EXPECT_EQ(positions["table"][0][0], "lat");
+  EXPECT_EQ(positions["table"][0][2], "name");
+}
+
+TEST(PageApi, RequestsThatCannotBeConvertedAreRefusedWithAMessage) {
+  struct Case {
+    json request;
+    std::string message;  // a part of it
+  };
+  const Case cases[] = {
+      {{{"command", "fix"}, {"chain", "9999"}, {"input", "td1,td2\n1,2\n"}}, "no chain 9999"},
+      {{{"command", "fix"}, {"pair2", "Q"}, {"input", "td1,td2\n1,2\n"}}, "no secondaries W and Q"},
+      {{{"command", "fix"}, {"near", "55"}, {"input", "td1,td2\n1,2\n"}}, "--near wants LAT,LON"},
+      {{{"command", "fix"}, {"asf", "x"}, {"input", "td1,td2\n1,2\n"}}, "--asf wants two offsets"},
+      {{{"command", "fix"}, {"input", "lat,lon\n55,37\n"}}, "td1"},
+      {{{"command", "plot"}, {"input", ""}}, "the direction is fix"},
+      {{{"command", "fix"}, {"datum", "ed50"}, {"input", ""}}, "the datum is"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request.dump());
+    const json page = Convert(c.request);
+    EXPECT_FALSE(page["ok"].get<bool>());
+    EXPECT_EQ(page["exitStatus"].get<int>(), 2);
+    EXPECT_NE(page["message"].get<std::string>().find(c.message), std::string::npos)
+        << page["message"];
+  }
+  EXPECT_FALSE(json::parse(ConvertResponse("not json", kData))["ok"].get<bool>());
+
+  // A list that stops being CSV keeps the rows before it and says where it stopped.
+  const json malformed =
+      Convert({{"command", "fix"}, {"near", "55,37"},
+               {"input", "td1,td2\n13398.62,27173.81\n\"13250.13,27210.55\n"}});
+  ASSERT_TRUE(malformed["ok"].get<bool>());
+  EXPECT_EQ(malformed["exitStatus"].get<int>(), 1);
+  EXPECT_EQ(malformed["table"].size(), 2u);
+  ASSERT_EQ(malformed["notes"].size(), 1u);
+  EXPECT_EQ(malformed["notes"][0].get<std::string>().rfind("list:3: ", 0), 0u) << malformed;
+}
+
+TEST(PageApi, ThePictureHasTheStationsAndEachConvertedPointWhereTheTableHasIt) {
+  const json page = Convert({{"command", "fix"}, {"input", kFixList}});
+  ASSERT_TRUE(page["ok"].get<bool>());
+  pugi::xml_document svg;
+  ASSERT_TRUE(svg.load_string(page["plot"].get<std::string>().c_str()));
+  EXPECT_EQ(svg.select_nodes("//g[@id='stations']/rect").size(), 3u);
+  const json& table = page["table"];
+  std::size_t lat = 0;
+  while (table[0][lat] != "lat") ++lat;
+  std::size_t status = 0;
+  while (table[0][status] != "status") ++status;
+  std::size_t drawn = 0;
+  for (std::size_t row = 1; row < table.size(); ++row) {
+    const std::string query =
+        "//g[@id='points']/circle[@data-row='" + std::to_string(row) + "' and not(contains(@class,"
+        "'alternative'))]";
+    const pugi::xpath_node_set marks = svg.select_nodes(query.c_str());
+    const std::string state = table[row][status];
+    if (state == "error" || state == "no-fix") {
+      EXPECT_EQ(marks.size(), 0u) << row;
+      continue;
+    }
+    ASSERT_EQ(marks.size(), 1u) << row;
+    EXPECT_NEAR(marks[0].node().attribute("data-lat").as_double(),
+                std::stod(table[row][lat].get<std::string>()), 1e-9);
+    ++drawn;
+  }
+  EXPECT_GE(drawn, 2u);
+  // Two lines of position through each point.
+  EXPECT_EQ(svg.select_nodes("//g[@id='lines-of-position']/path").size(), 2 * drawn);
+}
+
+TEST(PageApi, ChainsAreTheFilesChains) {
+  const json chains = json::parse(ChainsResponse("wgs84", kData));
+  ASSERT_TRUE(chains["ok"].get<bool>());
+  EXPECT_EQ(chains["chains"].dump(),
+            R"([{"gri":7950,"secondaries":["W","X"]},{"gri":8000,"secondaries":["W","X","Y","Z"]}])");
+  EXPECT_EQ(json::parse(ChainsResponse("nad", kData))["chains"].size(), 0u);
+}
+
+}  // namespace
+}  // namespace dialgp::web

@@ -1,0 +1,296 @@
+// The page's requests answered by the batch commands' own pieces: the options read by the
+// command line's parsers, the list converted by the same row conversion into a string, and
+// its CSV read back for the table.
+#include "web/page_api.h"
+
+#include <cctype>
+#include <charconv>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "batch/batch_options.h"
+#include "batch/chain_catalog.h"
+#include "batch/convert_rows.h"
+#include "batch/csv_reader.h"
+#include "batch/csv_writer.h"
+#include "batch/list_run.h"
+#include "batch/number_text.h"
+#include "batch/position_text.h"
+#include "web/result_plot.h"
+
+namespace dialgp::web {
+namespace {
+
+using nlohmann::json;
+
+// The name the notes give the list: "list:3: ...".
+constexpr const char* kInputName = "list";
+
+std::string Refused(const std::string& message) {
+  return json{{"ok", false}, {"exitStatus", 2}, {"message", message}}.dump();
+}
+
+std::string Text(const json& request, const char* key) {
+  const auto found = request.find(key);
+  return found != request.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+// The first line of the text that is not blank.
+std::string_view FirstLine(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = Trim(text.substr(0, end));
+    if (!line.empty()) return line;
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return {};
+}
+
+// A list of "TD1 TD2 name" lines, as a logbook keeps them: each line's first two words and
+// the rest, as CSV records under the header td1,td2,name.
+std::string SpotLinesAsCsv(std::string_view text) {
+  std::string csv = "td1,td2,name\n";
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = Trim(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty()) continue;
+    std::string_view words[2];
+    for (std::string_view& word : words) {
+      const std::size_t blank = line.find_first_of(" \t");
+      word = line.substr(0, blank);
+      line = Trim(blank == std::string_view::npos ? std::string_view() : line.substr(blank));
+    }
+    const std::string_view fields[3] = {words[0], words[1], line};
+    batch::AppendCsvRecord(csv, fields);
+  }
+  return csv;
+}
+
+bool IsSpotLines(std::string_view firstLine) {
+  if (firstLine.find(',') != std::string_view::npos) return false;
+  const std::size_t blank = firstLine.find_first_of(" \t");
+  if (blank == std::string_view::npos) return false;
+  return batch::ParseNumber(firstLine.substr(0, blank)).has_value();
+}
+
+// The fields of the first line of a CSV text, or nothing when it has none.
+std::vector<std::string> FirstRecord(const std::string& text) {
+  std::istringstream in(text);
+  batch::CsvReader reader(in);
+  batch::CsvRecord record;
+  if (reader.Read(record) != batch::CsvReader::Next::Record) return {};
+  return record.fields;
+}
+
+// A list without a header starts with a number: its columns are named as the command reads
+// them, then name, comment and column5 ... for the rest.
+std::vector<std::string> ColumnsOfHeaderlessList(batch::Command command,
+                                                 const std::vector<std::string>& first) {
+  if (first.empty()) return {};
+  const bool readings = command == batch::Command::Fix;
+  const bool headerless =
+      readings ? batch::ParseNumber(first[0]).has_value()
+               : batch::ParseAngle(first[0], batch::Axis::Latitude).ok;
+  if (!headerless) return {};
+  std::vector<std::string> columns =
+      readings ? std::vector<std::string>{"td1", "td2"} : std::vector<std::string>{"lat", "lon"};
+  for (std::size_t i = columns.size(); i < first.size(); ++i) {
+    columns.push_back(i == 2 ? "name" : i == 3 ? "comment" : "column" + std::to_string(i + 1));
+  }
+  return columns;
+}
+
+// The options of the request, or nullopt with the message the command line would give.
+std::optional<batch::BatchOptions> OptionsOf(const json& request, const std::string& folder,
+                                             std::string& message) {
+  batch::BatchOptions options;
+  const std::string command = Text(request, "command");
+  if (command == "fix") {
+    options.command = batch::Command::Fix;
+  } else if (command == "readings") {
+    options.command = batch::Command::Readings;
+  } else {
+    message = "the direction is fix (readings to positions) or readings (positions to readings)";
+    return std::nullopt;
+  }
+  options.datum = Text(request, "datum");
+  if (options.datum != "wgs84" && options.datum != "wgs72" && options.datum != "nad") {
+    message = "the datum is wgs84, wgs72 or nad";
+    return std::nullopt;
+  }
+  options.stations = folder;
+  const std::string chain = std::string(Trim(Text(request, "chain")));
+  if (!chain.empty()) {
+    int gri = 0;
+    const auto read = std::from_chars(chain.data(), chain.data() + chain.size(), gri);
+    if (read.ec != std::errc{} || read.ptr != chain.data() + chain.size() || gri <= 0 ||
+        gri > 9999) {
+      message = "the chain is a GRI of up to four digits, such as 8000";
+      return std::nullopt;
+    }
+    options.chain = gri;
+  }
+  const std::string pair1 = std::string(Trim(Text(request, "pair1")));
+  const std::string pair2 = std::string(Trim(Text(request, "pair2")));
+  if (!pair1.empty() || !pair2.empty()) {
+    const auto letters = batch::ParsePairs(pair1 + "," + pair2, message);
+    if (!letters) return std::nullopt;
+    options.pairs = *letters;
+  }
+  const std::string near = std::string(Trim(Text(request, "near")));
+  if (!near.empty() && options.command == batch::Command::Fix) {
+    options.near = batch::ParseStartPosition(near, message);
+    if (!options.near) return std::nullopt;
+  }
+  const std::string asf = std::string(Trim(Text(request, "asf")));
+  if (!asf.empty()) {
+    const auto offsets = batch::ParseOffsets(asf, message);
+    if (!offsets) return std::nullopt;
+    options.asf = *offsets;
+  }
+  const std::string format = Text(request, "format");
+  options.format = format == "gpx"       ? batch::OutputFormat::Gpx
+                   : format == "geojson" ? batch::OutputFormat::GeoJson
+                                         : batch::OutputFormat::Csv;
+  return options;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The rows of the CSV output, the header first.
+json TableOf(const std::string& csv) {
+  json table = json::array();
+  std::istringstream in(csv);
+  batch::CsvReader reader(in);
+  batch::CsvRecord record;
+  while (reader.Read(record) == batch::CsvReader::Next::Record) table.push_back(record.fields);
+  return table;
+}
+
+// The converted positions of the table's rows, and an ambiguous row's other crossing.
+std::vector<PlotPoint> PointsOf(const json& table, batch::Command command) {
+  std::vector<PlotPoint> points;
+  if (table.empty()) return points;
+  const auto& header = table[0];
+  const auto column = [&](const char* name) -> std::ptrdiff_t {
+    for (std::size_t i = 0; i < header.size(); ++i) {
+      if (header[i] == name) return static_cast<std::ptrdiff_t>(i);
+    }
+    return -1;
+  };
+  const std::ptrdiff_t lat = column("lat");
+  const std::ptrdiff_t lon = column("lon");
+  const std::ptrdiff_t status = column("status");
+  const std::ptrdiff_t altLat = column("alt_lat");
+  const std::ptrdiff_t altLon = column("alt_lon");
+  if (lat < 0 || lon < 0 || status < 0) return points;
+  const auto angle = [&](const json& row, std::ptrdiff_t at, batch::Axis axis) {
+    const std::string& text = row[static_cast<std::size_t>(at)].get_ref<const std::string&>();
+    return batch::ParseAngle(text, axis);
+  };
+  for (std::size_t i = 1; i < table.size(); ++i) {
+    const json& row = table[i];
+    if (row.size() != header.size()) continue;
+    const std::string state = row[static_cast<std::size_t>(status)].get<std::string>();
+    if (state == "error" || state == "no-fix") continue;
+    const batch::ParsedAngle latitude = angle(row, lat, batch::Axis::Latitude);
+    const batch::ParsedAngle longitude = angle(row, lon, batch::Axis::Longitude);
+    if (!latitude.ok || !longitude.ok) continue;
+    points.push_back({{latitude.degrees, longitude.degrees}, std::to_string(i), state, false});
+    if (command == batch::Command::Fix && altLat >= 0 && altLon >= 0) {
+      const batch::ParsedAngle otherLatitude = angle(row, altLat, batch::Axis::Latitude);
+      const batch::ParsedAngle otherLongitude = angle(row, altLon, batch::Axis::Longitude);
+      if (otherLatitude.ok && otherLongitude.ok) {
+        points.push_back(
+            {{otherLatitude.degrees, otherLongitude.degrees}, std::to_string(i), state, true});
+      }
+    }
+  }
+  return points;
+}
+
+}  // namespace
+
+std::string ChainsResponse(std::string_view datumName, const std::string& stationsFolder) {
+  const Datum* datum = batch::DatumNamed(datumName);
+  batch::ChainCatalog catalog(*datum, stationsFolder);
+  if (!catalog.ok()) return Refused(catalog.message());
+  json chains = json::array();
+  for (const batch::ChainListing& chain : catalog.chains()) {
+    json letters = json::array();
+    for (char letter : chain.secondaries) letters.push_back(std::string(1, letter));
+    chains.push_back({{"gri", chain.gri}, {"secondaries", letters}});
+  }
+  return json{{"ok", true}, {"chains", chains}}.dump();
+}
+
+std::string ConvertResponse(std::string_view requestText, const std::string& stationsFolder) {
+  const json request = json::parse(requestText, nullptr, false);
+  if (!request.is_object()) return Refused("the page's request is not a JSON object");
+  std::string message;
+  std::optional<batch::BatchOptions> options = OptionsOf(request, stationsFolder, message);
+  if (!options) return Refused(message);
+
+  std::string input = Text(request, "input");
+  if (options->command == batch::Command::Fix && IsSpotLines(FirstLine(input))) {
+    input = SpotLinesAsCsv(input);
+  } else {
+    options->columns = ColumnsOfHeaderlessList(options->command, FirstRecord(input));
+  }
+
+  batch::ChainCatalog catalog(*batch::DatumNamed(options->datum), stationsFolder);
+  if (!catalog.ok()) return Refused(catalog.message());
+  if (!batch::CheckOptionsChain(*options, catalog, message)) return Refused(message);
+  std::istringstream in(input);
+  batch::RowConversion conversion(*options, catalog, in, kInputName);
+  if (!conversion.Start(message)) return Refused(message);
+  std::ostringstream out;
+  std::ostringstream notes;
+  const batch::RowTotals totals = conversion.Run(out, notes, nullptr);
+  const int status = batch::FinishRows(*options, totals, notes);
+
+  json response{{"ok", true}, {"exitStatus", status}, {"output", out.str()}};
+  json noteLines = json::array();
+  std::string summary;
+  for (const std::string& line : Lines(notes.str())) {
+    constexpr std::string_view kPrefix = "dialgp: ";
+    const std::string text = line.rfind(kPrefix, 0) == 0 ? line.substr(kPrefix.size()) : line;
+    // The closing notes name no line; the row notes name theirs.
+    if (text.rfind(std::string(kInputName) + ":", 0) == 0) {
+      noteLines.push_back(text);
+    } else {
+      summary += (summary.empty() ? "" : "; ") + text;
+    }
+  }
+  response["notes"] = noteLines;
+  response["message"] = summary;
+  if (options->format == batch::OutputFormat::Csv) {
+    json table = TableOf(out.str());
+    const batch::PreparedChain* chain =
+        options->chain ? catalog.Find(*options->chain, options->pairs, message) : nullptr;
+    response["plot"] = chain != nullptr ? PlotSvg(*chain, PointsOf(table, options->command)) : "";
+    response["table"] = std::move(table);
+  }
+  return response.dump();
+}
+
+}  // namespace dialgp::web
