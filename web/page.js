@@ -1,0 +1,452 @@
+// The page's glue: it moves text between the form and dialgp's WebAssembly module and shows
+// what comes back. Every number, message, output byte and the plot are the module's; nothing
+// here converts anything.
+(function () {
+  'use strict';
+
+  var $ = function (id) { return document.getElementById(id); };
+  var form = {
+    direction: $('direction'), datum: $('datum'), chain: $('chain'), pair1: $('pair1'),
+    pair2: $('pair2'), near: $('near'), asf: $('asf'), input: $('input'), file: $('file')
+  };
+  var buttons = [$('convert'), $('download-csv'), $('download-gpx'), $('download-geojson')];
+  var messageBox = $('message');
+
+  // What a test (or a curious reader) can see of the page's work: the last conversion's time
+  // in the module, in milliseconds, and a count of the conversions shown so far.
+  var status = { ready: false, failed: false, runs: 0, lastConvertMs: null, lastShowMs: null };
+  window.dialgpPage = status;
+
+  var module = null;
+  var moduleLog = [];  // the module's own standard output and error, kept off the console
+  var chainsOfDatum = [];
+  var chainsMissing = false;  // #message says that the datum has no chains
+
+  var datumNames = { wgs84: 'WGS 84', wgs72: 'WGS 72', nad: 'NAD' };
+
+  // Sample lists for the example button: the README's spots on chain 8000.
+  var examples = {
+    fix: 'td1,td2,name,comment\n' +
+         '14627.58,28826.24,Kupol wreck,lies east-west\n' +
+         '14677.72,28506.40,Bank 12,\n' +
+         '14702.35,28611.90,Stone heap,"rough, snags nets"\n',
+    readings: 'lat,lon,name\n' +
+              '55 30 N,37 15 E,Kupol wreck\n' +
+              '55.5,35,Bank 12\n' +
+              '44 N,38 E,Black Sea spot\n'
+  };
+  var hints = {
+    fix: 'CSV with a header naming td1 and td2 (other columns are carried through), ' +
+         'or one "TD1 TD2 name" line per spot.',
+    readings: 'CSV with a header naming lat and lon: decimal degrees north and east, ' +
+              'or text such as 41 30.25 N.'
+  };
+  var inputLabels = { fix: 'Readings, one spot a row', readings: 'Positions, one spot a row' };
+
+  // ---- messages ------------------------------------------------------------------------
+
+  var MAX_NOTES_SHOWN = 12;
+
+  function showMessage(text, kind, notes) {
+    messageBox.textContent = '';
+    messageBox.className = kind || '';
+    if (text) {
+      var p = document.createElement('p');
+      p.textContent = text;
+      messageBox.appendChild(p);
+    }
+    if (notes && notes.length) {
+      var list = document.createElement('ul');
+      list.className = 'notes';
+      notes.slice(0, MAX_NOTES_SHOWN).forEach(function (note) {
+        var item = document.createElement('li');
+        item.textContent = note;
+        list.appendChild(item);
+      });
+      messageBox.appendChild(list);
+      if (notes.length > MAX_NOTES_SHOWN) {
+        var more = document.createElement('p');
+        more.className = 'more';
+        more.textContent = 'and ' + (notes.length - MAX_NOTES_SHOWN) +
+            ' more notes; each row\'s message is in the table.';
+        messageBox.appendChild(more);
+      }
+    }
+  }
+
+  function describeFailure(error) {
+    var text = error && error.message ? error.message : String(error);
+    var log = moduleLog.slice(-3).join(' ');
+    return 'The converter stopped: ' + text + (log ? ' (' + log + ')' : '') +
+        '. Reload the page to start it again.';
+  }
+
+  // ---- the module ----------------------------------------------------------------------
+
+  // Calls one of the module's page functions on a UTF-8 copy of `text` and returns the
+  // parsed JSON it answers with; the module's answer is freed by the module.
+  function callModule(exported, text) {
+    var size = module.lengthBytesUTF8(text) + 1;
+    var argument = module._malloc(size);
+    if (!argument) throw new Error('no memory for a text of ' + size + ' bytes');
+    try {
+      module.stringToUTF8(text, argument, size);
+      var answer = exported(argument);
+      if (!answer) throw new Error('no answer from the converter');
+      try {
+        return JSON.parse(module.UTF8ToString(answer));
+      } finally {
+        module._dialgp_page_free(answer);
+      }
+    } finally {
+      module._free(argument);
+    }
+  }
+
+  function chains(datum) {
+    return callModule(module._dialgp_page_chains, datum);
+  }
+
+  function convert(request) {
+    return callModule(module._dialgp_page_convert, JSON.stringify(request));
+  }
+
+  function setBusy(busy) {
+    buttons.forEach(function (button) { button.disabled = busy || !status.ready; });
+    document.body.classList.toggle('busy', busy);
+  }
+
+  // ---- chains and pairs ----------------------------------------------------------------
+
+  function fillSelect(select, entries, keep) {
+    select.textContent = '';
+    entries.forEach(function (entry) {
+      var option = document.createElement('option');
+      option.value = entry.value;
+      option.textContent = entry.text;
+      select.appendChild(option);
+    });
+    if (keep !== undefined && entries.some(function (e) { return e.value === keep; })) {
+      select.value = keep;
+    }
+  }
+
+  function currentChain() {
+    for (var i = 0; i < chainsOfDatum.length; i++) {
+      if (String(chainsOfDatum[i].gri) === form.chain.value) return chainsOfDatum[i];
+    }
+    return null;
+  }
+
+  // The pairs of the chosen chain: its first two secondaries, or with `keep` the ones chosen
+  // before where the chain has both.
+  function refillPairs(keep) {
+    var chosen = [form.pair1.value, form.pair2.value];
+    var chain = currentChain();
+    var letters = chain ? chain.secondaries : [];
+    var entries = letters.map(function (l) { return { value: l, text: l }; });
+    fillSelect(form.pair1, entries);
+    fillSelect(form.pair2, entries);
+    var kept = keep === true && chosen[0] !== chosen[1] &&
+        letters.indexOf(chosen[0]) >= 0 && letters.indexOf(chosen[1]) >= 0;
+    var pairs = kept ? chosen : letters.slice(0, 2);
+    if (pairs.length > 0) form.pair1.value = pairs[0];
+    if (pairs.length > 1) form.pair2.value = pairs[1];
+  }
+
+  function refillChains() {
+    var keep = form.chain.value;
+    var answer;
+    try {
+      answer = chains(form.datum.value);
+    } catch (error) {
+      failed(error);
+      return;
+    }
+    chainsOfDatum = answer.ok && Array.isArray(answer.chains) ? answer.chains : [];
+    fillSelect(form.chain, chainsOfDatum.map(function (c) {
+      return { value: String(c.gri), text: [c.gri].concat(c.secondaries).join(' ') };
+    }), keep);
+    var none = chainsOfDatum.length === 0;
+    form.chain.disabled = none;
+    form.pair1.disabled = none;
+    form.pair2.disabled = none;
+    refillPairs(form.chain.value === keep);
+    if (!answer.ok || none) {
+      showMessage(answer.ok ? 'The ' + datumNames[form.datum.value] +
+          ' transmitter file has no chains: choose another datum.' : answer.message, 'error');
+      chainsMissing = true;
+    } else if (chainsMissing) {
+      showMessage('', '');
+      chainsMissing = false;
+    }
+  }
+
+  // ---- the request and its results -----------------------------------------------------
+
+  function request(format) {
+    var fix = form.direction.value === 'fix';
+    return {
+      command: form.direction.value,
+      datum: form.datum.value,
+      chain: form.chain.value,
+      pair1: form.pair1.value,
+      pair2: form.pair2.value,
+      near: fix ? form.near.value.trim() : '',
+      asf: form.asf.value.trim(),
+      format: format,
+      input: form.input.value
+    };
+  }
+
+  // The conditions of a conversion, stated with its results.
+  function conditions(req) {
+    var parts = ['chain ' + req.chain + ', pairs ' + req.pair1 + ' and ' + req.pair2,
+                 datumNames[req.datum] || req.datum,
+                 req.asf ? 'ASF ' + req.asf + ' µs' : 'no ASF offsets'];
+    if (req.command === 'fix') {
+      parts.push(req.near ? 'solver start ' + req.near
+                          : 'no solver start: every crossing within reception');
+    }
+    return (req.command === 'fix' ? 'Readings to positions' : 'Positions to readings') +
+        ' on ' + parts.join(', ');
+  }
+
+  // The column that tells a row's status: the last one of that name, the command's own
+  // (an input's own status column comes before it).
+  function lastIndexOf(header, name) {
+    for (var i = header.length - 1; i >= 0; i--) {
+      if (String(header[i]).toLowerCase() === name) return i;
+    }
+    return -1;
+  }
+
+  function rowClass(cells, statusAt, messageAt) {
+    var state = statusAt >= 0 ? String(cells[statusAt] || '') : '';
+    var classes = [];
+    if (state) classes.push('status-' + state.replace(/[^A-Za-z0-9_-]/g, '_'));
+    if (messageAt >= 0 && cells[messageAt]) classes.push('has-message');
+    return classes.join(' ');
+  }
+
+  function showTable(table, caption) {
+    var results = $('results');
+    results.textContent = '';
+    var head = Array.isArray(table) && table.length ? table[0] : [];
+    var statusAt = lastIndexOf(head, 'status');
+    var messageAt = lastIndexOf(head, 'message');
+
+    var captionEl = document.createElement('caption');
+    captionEl.textContent = caption;
+    results.appendChild(captionEl);
+
+    var thead = document.createElement('thead');
+    var headRow = document.createElement('tr');
+    head.forEach(function (name, i) {
+      var th = document.createElement('th');
+      th.scope = 'col';
+      th.textContent = name;
+      if (i === statusAt) th.className = 'col-status';
+      if (i === messageAt) th.className = 'col-message';
+      headRow.appendChild(th);
+    });
+    thead.appendChild(headRow);
+    results.appendChild(thead);
+
+    var body = document.createElement('tbody');
+    for (var r = 1; r < table.length; r++) {
+      var cells = table[r];
+      var tr = document.createElement('tr');
+      tr.className = rowClass(cells, statusAt, messageAt);
+      for (var c = 0; c < cells.length; c++) {
+        var td = document.createElement('td');
+        td.textContent = cells[c];
+        td.setAttribute('data-label', c < head.length ? head[c] : '');
+        if (c === statusAt) td.className = 'col-status';
+        else if (c === messageAt) td.className = 'col-message';
+        tr.appendChild(td);
+      }
+      body.appendChild(tr);
+    }
+    results.appendChild(body);
+  }
+
+  // The module's picture as it is, an SVG element.
+  function showPlot(svg) {
+    $('plot').innerHTML = svg || '';
+    $('plot-figure').hidden = !svg;
+  }
+
+  function onConvert() {
+    if (!status.ready) return;
+    var req = request('csv');
+    setBusy(true);
+    showMessage('Converting…', 'info');
+    // Let the page show that it is busy before the module takes the thread.
+    window.setTimeout(function () {
+      try {
+        var started = performance.now();
+        var answer = convert(req);
+        status.lastConvertMs = performance.now() - started;
+        var shown = performance.now();
+        showAnswer(req, answer);
+        status.lastShowMs = performance.now() - shown;
+      } catch (error) {
+        failed(error);
+      } finally {
+        status.runs += 1;
+        setBusy(false);
+      }
+    }, 0);
+  }
+
+  function showAnswer(req, answer) {
+    var section = $('results-section');
+    var notes = Array.isArray(answer.notes) ? answer.notes : [];
+    if (!answer.ok) {
+      // Nothing converted: the list and plot of an earlier conversion would mislead.
+      section.hidden = true;
+      $('results').textContent = '';
+      showPlot('');
+      showMessage(answer.message || 'The list could not be converted.', 'error', notes);
+      return;
+    }
+    var caption = conditions(req);
+    showTable(Array.isArray(answer.table) ? answer.table : [], caption);
+    showPlot(answer.plot);
+    section.hidden = false;
+    var kind = answer.exitStatus === 0 && notes.length === 0 ? 'ok' : 'warn';
+    showMessage(answer.message || 'Converted.', kind, notes);
+  }
+
+  // ---- downloads -----------------------------------------------------------------------
+
+  var mediaTypes = {
+    csv: 'text/csv;charset=utf-8',
+    gpx: 'application/gpx+xml;charset=utf-8',
+    geojson: 'application/geo+json;charset=utf-8'
+  };
+
+  function onDownload(format) {
+    if (!status.ready) return;
+    var req = request(format);
+    setBusy(true);
+    window.setTimeout(function () {
+      try {
+        var answer = convert(req);
+        var notes = Array.isArray(answer.notes) ? answer.notes : [];
+        if (!answer.ok) {
+          showMessage(answer.message || 'The list could not be converted.', 'error', notes);
+          return;
+        }
+        var name = 'dialgp-' + req.command + '.' + format;
+        save(name, answer.output || '', mediaTypes[format]);
+        showMessage(name + ': ' + (answer.message || 'written.'),
+                    answer.exitStatus === 0 && notes.length === 0 ? 'ok' : 'warn', notes);
+      } catch (error) {
+        failed(error);
+      } finally {
+        setBusy(false);
+      }
+    }, 0);
+  }
+
+  // The module's output as it is: a Blob of its UTF-8 bytes, saved under `name`.
+  function save(name, text, type) {
+    var url = URL.createObjectURL(new Blob([text], { type: type }));
+    var link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    link.hidden = true;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    window.setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+  }
+
+  // ---- the form ------------------------------------------------------------------------
+
+  function onDirection() {
+    var fix = form.direction.value === 'fix';
+    form.near.disabled = !fix;
+    $('near-field').classList.toggle('off', !fix);
+    $('input-hint').textContent = hints[form.direction.value];
+    $('input-label').textContent = inputLabels[form.direction.value];
+    form.input.placeholder = examples[form.direction.value];
+  }
+
+  function onFile() {
+    var file = form.file.files && form.file.files[0];
+    if (!file) return;
+    var reader = new FileReader();
+    reader.onload = function () {
+      form.input.value = String(reader.result);
+      showMessage(file.name + ' read into the list: press Convert.', 'info');
+    };
+    reader.onerror = function () {
+      showMessage(file.name + ' could not be read.', 'error');
+    };
+    reader.readAsText(file);
+  }
+
+  function failed(error) {
+    status.failed = true;
+    status.ready = false;
+    showMessage(describeFailure(error), 'error');
+  }
+
+  function start() {
+    onDirection();
+    form.direction.addEventListener('change', onDirection);
+    form.datum.addEventListener('change', function () { if (status.ready) refillChains(); });
+    form.chain.addEventListener('change', function () { refillPairs(false); });
+    form.file.addEventListener('change', onFile);
+    // The example is on chain 8000, W and X, started near Moscow.
+    $('example').addEventListener('click', function () {
+      form.input.value = examples[form.direction.value];
+      var has8000 = chainsOfDatum.some(function (c) { return c.gri === 8000; });
+      if (form.chain.value !== '8000' && has8000) {
+        form.chain.value = '8000';
+        refillPairs(false);
+      }
+      if (form.direction.value === 'fix' && !form.near.value) form.near.value = '55,36';
+    });
+    $('convert').addEventListener('click', onConvert);
+    form.input.addEventListener('keydown', function (event) {
+      if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
+        event.preventDefault();
+        onConvert();
+      }
+    });
+    ['csv', 'gpx', 'geojson'].forEach(function (format) {
+      $('download-' + format).addEventListener('click', function () { onDownload(format); });
+    });
+
+    if (typeof window.createDialgp !== 'function') {
+      status.failed = true;
+      showMessage('The converter is missing from this page: build it with tools/build_web.',
+                  'error');
+      return;
+    }
+    var loading;
+    try {
+      loading = window.createDialgp({
+        print: function (line) { moduleLog.push(String(line)); },
+        printErr: function (line) { moduleLog.push(String(line)); },
+        onAbort: function (what) { failed(new Error(String(what))); }
+      });
+    } catch (error) {
+      failed(error);
+      return;
+    }
+    Promise.resolve(loading).then(function (instance) {
+      module = instance;
+      status.ready = true;
+      showMessage('Ready: paste or read a list, or fill in an example, then Convert.', 'info');
+      refillChains();
+      setBusy(false);
+    }).catch(failed);
+  }
+
+  start();
+})();
