@@ -198,7 +198,12 @@ std::string PlotSvg(const batch::PreparedChain& chain, const std::vector<PlotPoi
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
     pugi::xml_node sample = svg::Child(legend, "path");
     svg::Set(sample, "class", pair == 0 ? "lop1" : "lop2");
-    svg::Set(sample, "d", "M" + svg::PixelText(x) + " " + svg::PixelText(y - 4.0) + "h18");
+    std::string d = "M";
+    svg::AppendPixel(d, x);
+    d += ' ';
+    svg::AppendPixel(d, y - 4.0);
+    d += "h18";
+    svg::Set(sample, "d", d);
     const std::string text = std::string("pair ") + (pair == 0 ? "1" : "2") + " (M" +
                              chain.letters[pair] + ")";
     svg::Text(legend, {x + 22.0, y}, text, "point-label");
