@@ -84,9 +84,6 @@ constexpr std::string_view kReadingsColumns[] = {"td1",     "td2",    "crossing_
                                                  "error_m", "status", "message"};
 constexpr std::string_view kCalibrateColumns[] = {"asf1", "asf2", "status", "message"};
 
-// Lines of position that cross at less than this many degrees make a poor fix.
-constexpr double kPoorCrossingDegrees = 15.0;
-
 // "poor geometry: lines cross at 9.6°" for a fix whose lines cross at a narrow angle, or "".
 std::string GeometryMessage(const FixAccuracy& accuracy) {
   if (!(accuracy.crossingDegrees < kPoorCrossingDegrees)) return "";

@@ -12,6 +12,9 @@ namespace dialgp {
 // The usual figure of LORAN-C repeatable accuracy: a standard deviation of 0.1 us per reading.
 inline constexpr double kTypicalReadingSigma = 0.1;
 
+// Lines of position that cross at less than this many degrees make a poor fix.
+inline constexpr double kPoorCrossingDegrees = 15.0;
+
 struct FixAccuracy {
   double crossingDegrees = 0.0;  // the lines' crossing angle, 0 (parallel) to 90 (square)
   // 2drms, about the 95 % radius of the position error, metres; infinite where the lines

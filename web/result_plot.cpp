@@ -13,6 +13,7 @@
 #include "batch/coverage_field.h"
 #include "batch/coverage_svg.h"
 #include "chain/dial_readings.h"
+#include "fix/fix_accuracy.h"
 
 namespace dialgp::web {
 namespace {
@@ -138,10 +139,14 @@ std::string PlotSvg(const batch::PreparedChain& chain, const std::vector<PlotPoi
   svg::Set(marks, "id", "points");
   for (const PlotPoint& point : drawn) {
     const MapPoint at = projection.Forward(point.position);
+    bool poor = false;
     if (!point.alternative) {
       const ReadingsWithGradients readings = DialReadingsWithGradientsAt(
           chain.terms, chain.chain, point.position.latitude * kRadiansPerDegree,
           -point.position.longitude * kRadiansPerDegree);
+      // The same gradients as the row's crossing_deg: a poor fix is marked as its message says.
+      poor = AccuracyOf(readings.gradients, kTypicalReadingSigma).crossingDegrees <
+             kPoorCrossingDegrees;
       for (std::size_t pair = 0; pair < kPairCount; ++pair) {
         std::string d;
         svg::AppendLine(d, LineOfPosition(projection, point.position, readings.gradients[pair]),
@@ -158,7 +163,7 @@ std::string PlotSvg(const batch::PreparedChain& chain, const std::vector<PlotPoi
       className += " alternative";
     } else if (point.status == "ambiguous") {
       className += " ambiguous";
-    } else if (point.status != "fix" && point.status != "ok") {
+    } else if (poor || (point.status != "fix" && point.status != "ok")) {
       className += " poor";
     }
     svg::Set(mark, "class", className);
@@ -209,7 +214,9 @@ std::string PlotSvg(const batch::PreparedChain& chain, const std::vector<PlotPoi
     svg::Text(legend, {x + 22.0, y}, text, "point-label");
     x += 32.0 + svg::TextWidth(text, 10.0);
   }
-  svg::Text(legend, {x, y}, "open ring: an ambiguous row's other crossing", "point-label");
+  svg::Text(legend, {x, y},
+            "red: lines crossing at under 15\u00b0; open ring: an ambiguous row's other crossing",
+            "point-label");
   if (drawn.size() < points.size()) {
     svg::Text(legend, {width - 10.0, 16.0},
               "the first " + std::to_string(drawn.size()) + " of " +

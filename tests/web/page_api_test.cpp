@@ -183,6 +183,14 @@ TEST(PageApi, ThePictureHasTheStationsAndEachConvertedPointWhereTheTableHasIt) {
   EXPECT_GE(drawn, 2u);
   // Two lines of position through each point.
   EXPECT_EQ(svg.select_nodes("//g[@id='lines-of-position']/path").size(), 2 * drawn);
+
+  // A fix whose lines cross at 8 degrees is marked as poor, as its message says.
+  const json poor = Convert({{"command", "fix"}, {"input", "td1,td2\n15211.85,25552.90\n"}});
+  ASSERT_NE(poor["output"].get<std::string>().find("poor geometry"), std::string::npos);
+  pugi::xml_document poorSvg;
+  ASSERT_TRUE(poorSvg.load_string(poor["plot"].get<std::string>().c_str()));
+  EXPECT_EQ(poorSvg.select_nodes("//circle[@data-row='1' and contains(@class,'poor')]").size(), 1u);
+  EXPECT_EQ(svg.select_nodes("//circle[contains(@class,'poor')]").size(), 0u);
 }
 
 TEST(PageApi, ChainsAreTheFilesChains) {
