@@ -28,8 +28,14 @@ using nlohmann::json;
 // The name the notes give the list: "list:3: ...".
 constexpr const char* kInputName = "list";
 
+// The response's text. The request was UTF-8 (or refused), so every text in the response is;
+// should one not be, its bytes are replaced rather than ending the module with an exception.
+std::string Dump(const json& response) {
+  return response.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 std::string Refused(const std::string& message) {
-  return json{{"ok", false}, {"exitStatus", 2}, {"message", message}}.dump();
+  return Dump(json{{"ok", false}, {"exitStatus", 2}, {"message", message}});
 }
 
 std::string Text(const json& request, const char* key) {
@@ -240,7 +246,7 @@ std::string ChainsResponse(std::string_view datumName, const std::string& statio
     for (char letter : chain.secondaries) letters.push_back(std::string(1, letter));
     chains.push_back({{"gri", chain.gri}, {"secondaries", letters}});
   }
-  return json{{"ok", true}, {"chains", chains}}.dump();
+  return Dump(json{{"ok", true}, {"chains", chains}});
 }
 
 std::string ConvertResponse(std::string_view requestText, const std::string& stationsFolder) {
@@ -290,7 +296,7 @@ std::string ConvertResponse(std::string_view requestText, const std::string& sta
     response["plot"] = chain != nullptr ? PlotSvg(*chain, PointsOf(table, options->command)) : "";
     response["table"] = std::move(table);
   }
-  return response.dump();
+  return Dump(response);
 }
 
 }  // namespace dialgp::web

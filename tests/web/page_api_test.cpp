@@ -141,6 +141,14 @@ TEST(PageApi, RequestsThatCannotBeConvertedAreRefusedWithAMessage) {
         << page["message"];
   }
   EXPECT_FALSE(json::parse(ConvertResponse("not json", kData))["ok"].get<bool>());
+  // A request that is not UTF-8 (a cell of a Latin-1 file) is refused with a message rather
+  // than ending the module.
+  const std::string request = std::string(R"({"command":"fix","datum":"wgs84","chain":"8000",)") +
+                              R"("near":"55,37","input":"td1,td2,name\n13398.62,27173.81,)" +
+                              "K\xf8ge\n\"}";
+  const json latin1 = json::parse(ConvertResponse(request, kData));
+  EXPECT_FALSE(latin1["ok"].get<bool>());
+  EXPECT_FALSE(latin1["message"].get<std::string>().empty());
 
   // A list that stops being CSV keeps the rows before it and says where it stopped.
   const json malformed =
