@@ -83,10 +83,10 @@ void PrintChain(std::ostream& out, const StationChain& chain, std::size_t index,
   for (const DatumFile& file : files) {
     const DatumRecords& records = file.records[index];
     out << "  " << std::left << std::setw(8) << file.datum->transmitterFile << std::right;
-    if (records.records == 0) {
+    if (records.Records() == 0) {
       out << "no records";
     } else {
-      out << records.records << " records, positions ";
+      out << records.Records() << " records, positions ";
       // The stations of each way are named when there is more than one.
       const bool several = records.conversions.size() > 1;
       for (std::size_t i = 0; i < records.conversions.size(); ++i) {

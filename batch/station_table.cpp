@@ -67,12 +67,9 @@ std::string ResolutionText(double seconds) {
 
 // One row read: the station, its key in the table's chains, or why it is left out.
 struct Row {
-  std::int64_t line = 0;
   std::int32_t gri = 0;
   std::string chain;
-  char letter = ' ';
-  std::string name;
-  ChainStation station;
+  ChainStation station;  // its letter ' ' when the row gives none; its line the row's
   bool usable = false;  // false: skipped, with a note
 };
 
@@ -174,11 +171,9 @@ std::optional<Row> TableReader::ReadRow(const CsvRecord& record) {
     return std::nullopt;
   }
   Row row;
-  row.line = record.line;
   row.station.line = record.line;
   row.chain = Field(record, kChain);
-  row.name = Field(record, kName);
-  row.station.name = row.name;
+  row.station.name = Field(record, kName);
   bool ok = true;
 
   const std::string gri = Field(record, kGri);
@@ -197,7 +192,6 @@ std::optional<Row> TableReader::ReadRow(const CsvRecord& record) {
     Fault(record.line, "letter " + Quoted(letter) + " is not one capital letter");
     ok = false;
   } else if (lettered) {
-    row.letter = letter[0];
     row.station.letter = letter[0];
   }
 
@@ -224,9 +218,8 @@ std::optional<Row> TableReader::ReadRow(const CsvRecord& record) {
   ok = ReadDelays(record, row.station) && ok;
   if (!ok) return std::nullopt;
 
-  const std::string station = std::to_string(row.gri) + (lettered ? " " + letter : "") +
-                              (row.name.empty() ? "" : " (" + row.name + ")");
-  const bool secondary = row.letter != kMasterLetter;
+  const std::string station = stations::StationName(row.gri, row.station);
+  const bool secondary = row.station.letter != kMasterLetter;
   if (!lettered) {
     Skip(record.line, station + ": no station letter");
   } else if (!placed) {
@@ -266,7 +259,7 @@ std::string ChainText(const ChainRows& chain) {
 std::optional<StationChain> AssembleChain(const ChainRows& chain, StationTable& table) {
   std::map<char, std::vector<std::int64_t>> lines;
   for (const Row& row : chain.rows) {
-    if (row.letter != ' ') lines[row.letter].push_back(row.line);
+    if (row.station.letter != ' ') lines[row.station.letter].push_back(row.station.line);
   }
   bool ok = true;
   for (const auto& [letter, at] : lines) {
@@ -283,7 +276,7 @@ std::optional<StationChain> AssembleChain(const ChainRows& chain, StationTable& 
   const Row* master = nullptr;
   StationChain assembled{chain.gri, chain.name, {}, {}};
   for (const Row& row : chain.rows) {
-    if (row.letter == kMasterLetter) {
+    if (row.station.letter == kMasterLetter) {
       master = &row;
     } else if (row.usable) {
       assembled.secondaries.push_back(row.station);
@@ -298,12 +291,12 @@ std::optional<StationChain> AssembleChain(const ChainRows& chain, StationTable& 
   }
   if (!master->usable) {
     table.skippedChains.push_back(
-        {master->line, ChainText(chain) + ": its master is skipped, so is the chain"});
+        {master->station.line, ChainText(chain) + ": its master is skipped, so is the chain"});
     return std::nullopt;
   }
   if (assembled.secondaries.empty()) {
     table.skippedChains.push_back(
-        {master->line, ChainText(chain) + ": no secondary with a position and a delay"});
+        {master->station.line, ChainText(chain) + ": no secondary with a position and a delay"});
     return std::nullopt;
   }
   assembled.master = master->station;

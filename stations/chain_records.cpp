@@ -31,12 +31,6 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
-std::string StationName(std::int32_t gri, const ChainStation& station) {
-  std::string name = std::to_string(gri) + " " + station.letter;
-  if (!station.name.empty()) name += " (" + station.name + ")";
-  return name;
-}
-
 // The station's position on the datum, or nullopt with a note when it has none there.
 struct OnDatum {
   std::optional<ArcPosition> position;
@@ -70,6 +64,13 @@ void AddConversion(DatumRecords& records, const std::string& how, char letter) {
 }
 
 }  // namespace
+
+std::string StationName(std::int32_t gri, const ChainStation& station) {
+  std::string name = std::to_string(gri);
+  if (station.letter != ' ') name += std::string(" ") + station.letter;
+  if (!station.name.empty()) name += " (" + station.name + ")";
+  return name;
+}
 
 std::optional<StationFault> DelayFault(const StationChain& chain) {
   for (const ChainStation& station : chain.secondaries) {
@@ -132,13 +133,11 @@ DatumRecords BuildDatumRecords(const StationChain& chain, const Datum& datum) {
   if (records.delays.empty()) {
     records.notes.push_back("chain " + std::to_string(chain.gri) +
                             " left out, as all its secondaries are");
-    records.delays.clear();
     records.conversions.clear();
     return records;
   }
   records.text = FormatTransmitterRecord(chain.gri, chain.master.letter, *master.position, 0.0) +
                  secondaries;
-  records.records = 1 + records.delays.size();
   return records;
 }
 

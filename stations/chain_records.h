@@ -22,8 +22,7 @@ struct SecondaryDelays {
 
 struct DatumRecords {
   std::string text;  // the records, master first, CR LF each; empty when none goes in the file
-  std::size_t records = 0;
-  std::vector<SecondaryDelays> delays;
+  std::vector<SecondaryDelays> delays;  // each secondary written, in the records' order
   // How the positions were brought to the datum, for the summary: each way once, with the
   // letters of the stations it brought.
   struct Conversion {
@@ -33,6 +32,9 @@ struct DatumRecords {
   std::vector<Conversion> conversions;
   // The stations left out of this file and why (outside the datum's area of use).
   std::vector<std::string> notes;
+
+  // The records written: the master and its secondaries, or none.
+  std::size_t Records() const { return delays.empty() ? 0 : 1 + delays.size(); }
 };
 
 // A fault of one station of a chain: its line in the table and what is wrong.

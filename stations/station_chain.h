@@ -28,6 +28,10 @@ struct ChainStation {
   std::int64_t line = 0;                // the station's line in the table
 };
 
+// "8000 W (Petrozavodsk)": the station as messages name it; a station without a letter is
+// named by its GRI and name alone.
+std::string StationName(std::int32_t gri, const ChainStation& station);
+
 struct StationChain {
   std::int32_t gri = 0;
   std::string name;  // empty when the table names no chains

@@ -16,15 +16,10 @@
 #include "batch/convert_rows.h"
 #include "batch/csv_reader.h"
 #include "chain/ellipsoid.h"
+#include "tests/fuzz/fuzz_run.h"
 
 namespace dialgp::fuzz {
 namespace {
-
-[[noreturn]] void Fault(const char* what) {
-  std::fputs(what, stderr);
-  std::fputc('\n', stderr);
-  std::abort();
-}
 
 batch::ChainCatalog& Catalog() {
   static batch::ChainCatalog catalog(kDatums[2],

@@ -1,7 +1,17 @@
 // In-process runs under a fuzzer.
 #include "tests/fuzz/fuzz_run.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace dialgp::fuzz {
+
+void Fault(const char* what) {
+  std::fputs(what, stderr);
+  std::fputc('\n', stderr);
+  std::abort();
+}
+
 namespace {
 
 // Thrown by the end of a fuzzed run; caught only by RunFuzzed.

@@ -26,6 +26,10 @@ struct FuzzRun {
 
 // Connects the scripted console and the files and runs `body` until it returns or the run
 // ends; `body` may look at the screen so far.
+// A property a fuzz target holds is broken: says which on standard error and aborts, so that
+// the fuzzer keeps the input.
+[[noreturn]] void Fault(const char* what);
+
 FuzzRun RunFuzzed(const std::function<void(const ScriptedConsole&)>& body,
                   std::string_view consoleInput, testing::FakeFileSystem& files);
 

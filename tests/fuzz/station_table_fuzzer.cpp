@@ -16,21 +16,16 @@
 #include "chain/ellipsoid.h"
 #include "stations/chain_records.h"
 #include "stations/transmitter_file_text.h"
+#include "tests/fuzz/fuzz_run.h"
 
 namespace dialgp::fuzz {
 namespace {
-
-[[noreturn]] void Fault(const char* what) {
-  std::fputs(what, stderr);
-  std::fputc('\n', stderr);
-  std::abort();
-}
 
 void CheckRecords(const stations::StationChain& chain, const Datum& datum) {
   const stations::DatumRecords records = stations::BuildDatumRecords(chain, datum);
   // A station is left out only with a note (a coding delay that another datum's baseline
   // delay tips out of its field).
-  if (records.records + records.notes.size() < 1 + chain.secondaries.size()) {
+  if (records.Records() + records.notes.size() < 1 + chain.secondaries.size()) {
     Fault("a station left out of a file without a note");
   }
   std::size_t lines = 0;
@@ -40,7 +35,7 @@ void CheckRecords(const stations::StationChain& chain, const Datum& datum) {
     if (end - start != 37 && end - start != 47) Fault("a record of the wrong width");
     start = end + 2;
   }
-  if (lines != records.records) Fault("records and lines differ");
+  if (lines != records.Records()) Fault("records and lines differ");
   const std::string file = stations::WithChain(" 9999M\r\n", chain.gri, records.text);
   const auto held = stations::ChainsInFile(file);
   if (std::find(held.begin(), held.end(), chain.gri) == held.end()) Fault("chain not in file");

@@ -104,7 +104,7 @@ TEST(ChainRecords, CodingDelaysAreGivenOrWorkedBackFromTheEmissionDelay) {
 
   // On WGS 72 the stations move by about 10 m: other seconds, the same delays.
   const DatumRecords wgs72 = BuildDatumRecords(chain, kWgs72);
-  EXPECT_EQ(wgs72.records, 3u);
+  EXPECT_EQ(wgs72.Records(), 3u);
   EXPECT_NE(wgs72.text, wgs84.text);
   EXPECT_EQ(wgs72.delays[1].codingDelay, 25000.0);
 
