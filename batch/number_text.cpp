@@ -56,9 +56,14 @@ std::optional<double> ParsePlainDecimal(std::string_view text) {
   return negative ? -magnitude : magnitude;
 }
 
-std::optional<double> ParseNumber(std::string_view text) {
+std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::optional<double> ParseNumber(std::string_view text) {
+  text = TrimBlanks(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   if (const std::optional<double> plain = ParsePlainDecimal(text)) return plain;

@@ -89,16 +89,6 @@ std::optional<Hemisphere> HemisphereOf(char letter) {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && IsBlank(text.back())) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) {
     return false;
@@ -364,9 +354,7 @@ namespace {
 // read straight away; nullopt for any other text and for a value out of range, which the full
 // reading then takes (with its message).
 std::optional<double> PlainDegrees(std::string_view text, Axis axis) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  const std::optional<double> plain = ParsePlainDecimal(text);
+  const std::optional<double> plain = ParsePlainDecimal(TrimBlanks(text));
   if (!plain) return std::nullopt;
   const double degrees = *plain;
   const double limit = axis == Axis::Latitude ? 90.0 : 180.0;

@@ -55,11 +55,12 @@ std::optional<std::string> ReadWhole(const fs::path& path, bool& existed) {
   std::error_code error;
   existed = fs::exists(path, error);
   if (!existed) return std::string();
+  if (!fs::is_regular_file(path, error)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
   std::ostringstream text;
   text << in.rdbuf();
-  if (!in && !in.eof()) return std::nullopt;
-  if (!fs::is_regular_file(path, error)) return std::nullopt;
+  if (in.bad()) return std::nullopt;
   return std::move(text).str();
 }
 

@@ -33,12 +33,6 @@ constexpr char kMasterLetter = 'M';
 // second of arc is 31 m.
 constexpr double kCoarsestResolutionSeconds = 1.0;
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '\'');
   quoted += text;
@@ -84,7 +78,7 @@ class TableReader {
   std::string Field(const CsvRecord& record, Column column) const {
     const int at = where_[column];
     if (at < 0 || static_cast<std::size_t>(at) >= record.fields.size()) return {};
-    return std::string(Trim(record.fields[static_cast<std::size_t>(at)]));
+    return std::string(TrimBlanks(record.fields[static_cast<std::size_t>(at)]));
   }
   void Fault(std::int64_t line, std::string text) { table_.faults.push_back({line, std::move(text)}); }
   void Skip(std::int64_t line, std::string text) { table_.skippedRows.push_back({line, std::move(text)}); }
@@ -100,7 +94,7 @@ bool TableReader::ReadHeader(const CsvRecord& header) {
   fields_ = header.fields.size();
   bool ok = true;
   for (std::size_t i = 0; i < header.fields.size(); ++i) {
-    const std::string_view name = Trim(header.fields[i]);
+    const std::string_view name = TrimBlanks(header.fields[i]);
     bool known = false;
     for (std::size_t column = 0; column < kColumns; ++column) {
       if (name != kColumnNames[column]) continue;
