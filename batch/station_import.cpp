@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "batch/output_file.h"
+#include "batch/file_set_replacement.h"
 #include "batch/station_table.h"
 #include "chain/ellipsoid.h"
 #include "stations/chain_records.h"
@@ -46,7 +46,8 @@ struct DatumFile {
   const Datum* datum = nullptr;
   fs::path path;
   bool existed = false;
-  std::string text;  // the file as it is, then as it will be
+  std::string before;  // the file as it is
+  std::string text;    // as it will be
   std::vector<DatumRecords> records;  // per chain of the table
 };
 
@@ -164,7 +165,8 @@ int RunStationImport(const StationImportOptions& options) {
     file.path = fs::path(options.folder) / std::string(file.datum->transmitterFile);
     std::optional<std::string> text = ReadWhole(file.path, file.existed);
     if (!text) return Refuse(file.path.string() + ": cannot be read");
-    file.text = std::move(*text);
+    file.before = std::move(*text);
+    file.text = file.before;
     const std::vector<std::int32_t> held = stations::ChainsInFile(file.text);
     for (const StationChain& chain : table.chains) {
       for (std::int32_t gri : held) {
@@ -195,27 +197,21 @@ int RunStationImport(const StationImportOptions& options) {
     return 1;
   }
 
-  // Every file is written whole beside itself before any is renamed over the old one.
-  std::vector<std::unique_ptr<OutputFile>> outputs;
-  for (const DatumFile& file : files) {
-    auto& output = outputs.emplace_back(std::make_unique<OutputFile>(file.path.string()));
-    if (!output->ok()) return Refuse(output->message() + "; no file was changed");
-    output->stream() << file.text;
-  }
+  // The three files are replaced together or not at all.
+  std::vector<FileReplacement> replacements;
   std::string written;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const DatumFile& file = files[i];
-    if (file.existed) {
-      fs::path backup = file.path;
-      backup += "~";
-      fs::copy_file(file.path, backup, fs::copy_options::overwrite_existing, error);
-      if (error) return Refuse(backup.string() + ": cannot be written: " + error.message());
-    }
-    if (!outputs[i]->Commit()) return Refuse(outputs[i]->message());
+    replacements.push_back(
+        {file.path, file.existed ? std::optional(file.before) : std::nullopt, file.text});
     written += (i == 0 ? "" : ", ") + std::string(file.datum->transmitterFile) +
                (file.existed ? " (the previous file kept as " +
                                    std::string(file.datum->transmitterFile) + "~)"
                              : "");
+  }
+  std::string message;
+  if (!ReplaceFilesTogether(replacements, message)) {
+    return Refuse(message);
   }
   summary << "written in " << options.folder << ": " << written << '\n';
   std::cout << summary.str() << std::flush;

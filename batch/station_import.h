@@ -13,8 +13,8 @@ struct StationImportOptions {
 };
 
 // Reads the table, refuses it whole (changing nothing) when it has a fault or names a chain
-// a file already holds without `replace`, else writes each file whole with the previous one
-// kept as NAME~, and prints a summary on standard output. The exit status: 0 imported, 1
+// a file already holds without `replace`, else replaces the three files together (or, when a
+// step of that fails, none) with each previous one kept as NAME~, and prints a summary on standard output. The exit status: 0 imported, 1
 // nothing to import, 2 refused or not written.
 int RunStationImport(const StationImportOptions& options);
 
