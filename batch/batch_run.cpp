@@ -64,6 +64,7 @@ int RunChains(const BatchOptions& options, ChainCatalog& catalog) {
   for (const ChainListing& chain : catalog.chains()) {
     std::cout << chain.gri;
     for (char letter : chain.secondaries) std::cout << ' ' << letter;
+    if (!chain.name.empty()) std::cout << ' ' << chain.name;
     std::cout << '\n';
   }
   if (catalog.chains().empty()) Note(options, catalog.path() + ": no chains");

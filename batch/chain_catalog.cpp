@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "chain/hemisphere.h"
 #include "chain/prepare_chain.h"
 #include "recordio/platform.h"
 #include "recordio/record_io.h"
@@ -54,6 +55,18 @@ std::array<std::optional<double>, kPairCount> PublishedEmissionDelays(
   return delays;
 }
 
+// A record's station: its position in signed degrees, from its fields as the station search
+// reads them.
+ListedStation Listed(const TransmitterRecord& record) {
+  const StationPosition& p = record.position;
+  const double latitude = p.latitudeDegrees + p.latitudeMinutes / 60.0 + p.latitudeSeconds / 3600.0;
+  const double longitude =
+      p.longitudeDegrees + p.longitudeMinutes / 60.0 + p.longitudeSeconds / 3600.0;
+  return {record.stationLetter, record.stationName,
+          p.latitudeHemisphere == kSouth ? -latitude : latitude,
+          p.longitudeHemisphere == kEast ? longitude : -longitude};
+}
+
 }  // namespace
 
 struct ChainCatalog::Connection {
@@ -86,21 +99,26 @@ ChainCatalog::ChainCatalog(const Datum& datum, std::string folder)
   // after it with the same GRI are its secondaries. Empty lines (GRI 0) name no chain.
   TransmitterRecord record;
   for (std::int32_t line = 1;; ++line) {
-    const IoOutcome outcome = ReadTransmitterRecordWithEmissionDelay(record);
+    const IoOutcome outcome = ReadWholeTransmitterRecord(record);
     if (outcome == IoOutcome::EndOfFile) break;
     if (outcome == IoOutcome::Error) {
       message_ = path_ + ":" + std::to_string(line) + ": this record cannot be read";
       return;
     }
     if (record.gri == 0) continue;
+    const ListedStation station = Listed(record);
     if (chains_.empty() || chains_.back().gri != record.gri) {
-      chains_.push_back({record.gri, {}, {}});
+      ChainListing& listing = chains_.emplace_back();
+      listing.gri = record.gri;
+      listing.name = record.chainName;
+      listing.master = station;
     } else {
       ChainListing& listing = chains_.back();
       listing.secondaries.push_back(record.stationLetter);
       listing.publishedEmissionDelay.push_back(record.publishedEmissionDelay != 0.0
                                                    ? std::optional(record.publishedEmissionDelay)
                                                    : std::nullopt);
+      listing.stations.push_back(station);
     }
   }
   ok_ = true;

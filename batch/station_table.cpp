@@ -2,18 +2,22 @@
 // into chains, with every fault collected so that one run names them all.
 #include "batch/station_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <string_view>
 #include <utility>
 
 #include "batch/csv_reader.h"
 #include "batch/number_text.h"
 #include "batch/position_text.h"
+#include "setup/transmitter_record.h"
 #include "stations/chain_records.h"
+#include "stations/transmitter_record_text.h"
 
 namespace dialgp::batch {
 namespace {
@@ -65,6 +69,7 @@ struct Row {
   std::string chain;
   ChainStation station;  // its letter ' ' when the row gives none; its line the row's
   bool usable = false;  // false: skipped, with a note
+  std::string skipped;  // why, when skipped
 };
 
 class TableReader {
@@ -81,7 +86,10 @@ class TableReader {
     return std::string(TrimBlanks(record.fields[static_cast<std::size_t>(at)]));
   }
   void Fault(std::int64_t line, std::string text) { table_.faults.push_back({line, std::move(text)}); }
-  void Skip(std::int64_t line, std::string text) { table_.skippedRows.push_back({line, std::move(text)}); }
+  void Skip(Row& row, std::string text) {
+    row.skipped = text;
+    table_.skippedRows.push_back({row.station.line, std::move(text)});
+  }
   bool ReadDelays(const CsvRecord& record, ChainStation& station);
 
   StationTable& table_;
@@ -169,6 +177,15 @@ std::optional<Row> TableReader::ReadRow(const CsvRecord& record) {
   row.chain = Field(record, kChain);
   row.station.name = Field(record, kName);
   bool ok = true;
+  // The names go into the records' fixed columns.
+  for (const auto& [what, name, width] :
+       {std::tuple{"chain name", &row.chain, kChainNameWidth},
+        std::tuple{"station name", &row.station.name, kStationNameWidth}}) {
+    if (const std::optional<std::string> fault = stations::NameFault(*name, width)) {
+      Fault(record.line, std::string(what) + " " + Quoted(*name) + " " + *fault);
+      ok = false;
+    }
+  }
 
   const std::string gri = Field(record, kGri);
   const std::optional<double> griNumber = ParseNumber(gri);
@@ -215,14 +232,14 @@ std::optional<Row> TableReader::ReadRow(const CsvRecord& record) {
   const std::string station = stations::StationName(row.gri, row.station);
   const bool secondary = row.station.letter != kMasterLetter;
   if (!lettered) {
-    Skip(record.line, station + ": no station letter");
+    Skip(row, station + ": no station letter");
   } else if (!placed) {
-    Skip(record.line, station + ": no position");
+    Skip(row, station + ": no position");
   } else if (*resolution > kCoarsestResolutionSeconds) {
-    Skip(record.line, station + ": position given only to " + ResolutionText(*resolution) +
-                          ", and a transmitter must be known to a second or better");
+    Skip(row, station + ": position given only to " + ResolutionText(*resolution) +
+                  ", and a transmitter must be known to a second or better");
   } else if (secondary && !row.station.codingDelay && !row.station.emissionDelay) {
-    Skip(record.line, station + ": no coding delay or emission delay");
+    Skip(row, station + ": no coding delay or emission delay");
   } else {
     row.usable = true;
   }
@@ -293,6 +310,23 @@ std::optional<StationChain> AssembleChain(const ChainRows& chain, StationTable& 
         {master->station.line, ChainText(chain) + ": no secondary with a position and a delay"});
     return std::nullopt;
   }
+  if (assembled.secondaries.size() < 2) {
+    // A fix takes two secondaries: written with one, the chain would serve no command, and
+    // a table that means to give it two has a fault.
+    std::string left;
+    for (const Row& row : chain.rows) {
+      if (!row.usable && row.station.letter != kMasterLetter) {
+        left += "; left out: line " + std::to_string(row.station.line) + ": " + row.skipped;
+      }
+    }
+    table.faults.push_back(
+        {master->station.line, ChainText(chain) + " would have one secondary only, " +
+                                   stations::StationName(chain.gri, assembled.secondaries[0]) +
+                                   ", and a fix takes two" + left});
+    return std::nullopt;
+  }
+  std::stable_sort(assembled.secondaries.begin(), assembled.secondaries.end(),
+                   [](const ChainStation& a, const ChainStation& b) { return a.letter < b.letter; });
   assembled.master = master->station;
   if (const std::optional<stations::StationFault> fault = stations::DelayFault(assembled)) {
     table.faults.push_back({fault->line, fault->text});

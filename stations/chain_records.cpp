@@ -127,16 +127,21 @@ DatumRecords BuildDatumRecords(const StationChain& chain, const Datum& datum) {
       continue;
     }
     secondaries += FormatTransmitterRecord(chain.gri, station.letter, *secondary.position,
-                                           delays.codingDelay, station.emissionDelay);
+                                           delays.codingDelay, station.emissionDelay,
+                                           station.name);
     records.delays.push_back(delays);
   }
-  if (records.delays.empty()) {
-    records.notes.push_back("chain " + std::to_string(chain.gri) +
-                            " left out, as all its secondaries are");
+  // A chain gives a fix with two secondaries: with one or none left it is of no use here.
+  if (records.delays.size() < 2) {
+    records.notes.push_back("chain " + std::to_string(chain.gri) + " left out, as " +
+                            (records.delays.empty() ? "all its secondaries are"
+                                                    : "only one secondary is left"));
     records.conversions.clear();
+    records.delays.clear();
     return records;
   }
-  records.text = FormatTransmitterRecord(chain.gri, chain.master.letter, *master.position, 0.0) +
+  records.text = FormatTransmitterRecord(chain.gri, chain.master.letter, *master.position, 0.0,
+                                         std::nullopt, chain.master.name, chain.name) +
                  secondaries;
   return records;
 }

@@ -49,12 +49,13 @@ struct StationFault {
 // position on another datum is far likelier than a real microsecond. nullopt when none.
 std::optional<StationFault> DelayFault(const StationChain& chain);
 
-// The chain's records on the datum: the master, then the secondaries in the table's order.
+// The chain's records on the datum: the master, then the secondaries in the chain's order.
 // A secondary's coding delay is the given one, else the emission delay less the baseline
 // delay on this datum, rounded to the whole microsecond the record holds. A published
 // emission delay is written after the record. On NAD 27 a station outside the datum's area
-// of use is left out, and the whole chain when that is the master or every secondary. The
-// chain must have passed DelayFault.
+// of use is left out, and the whole chain when that is the master or all but one secondary
+// (a fix takes two). The records carry the stations' and the chain's names. The chain must
+// have passed DelayFault.
 DatumRecords BuildDatumRecords(const StationChain& chain, const Datum& datum);
 
 }  // namespace dialgp::stations

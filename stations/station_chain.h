@@ -36,7 +36,9 @@ struct StationChain {
   std::int32_t gri = 0;
   std::string name;  // empty when the table names no chains
   ChainStation master;
-  std::vector<ChainStation> secondaries;  // in the table's order
+  // In letter order (V W X Y Z), whatever the table's: the dialogue's search for a secondary
+  // runs forward from the master, so this is the order a navigator asks for them.
+  std::vector<ChainStation> secondaries;
 };
 
 }  // namespace dialgp::stations

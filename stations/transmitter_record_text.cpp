@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "chain/chain_setup.h"
 #include "chain/hemisphere.h"
 #include "chain/prepare_chain.h"
 #include "setup/navigation_system.h"
 #include "setup/station_position.h"
+#include "setup/transmitter_record.h"
 
 namespace dialgp::stations {
 namespace {
@@ -59,9 +61,20 @@ StationPosition AsRead(const ArcPosition& position) {
 
 }  // namespace
 
+std::optional<std::string> NameFault(std::string_view name, std::size_t width) {
+  if (name.size() > width) {
+    return "longer than the " + std::to_string(width) + " columns a record gives it";
+  }
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "holds a control character";
+  }
+  return std::nullopt;
+}
+
 std::string FormatTransmitterRecord(std::int32_t gri, char letter, const ArcPosition& position,
                                     double codingDelay,
-                                    std::optional<double> publishedEmissionDelay) {
+                                    std::optional<double> publishedEmissionDelay,
+                                    std::string_view stationName, std::string_view chainName) {
   if (gri < 0 || gri > 9999) throw std::invalid_argument("GRI does not fit four columns");
   if (!(codingDelay >= 0.0 && codingDelay <= 99999.0) || codingDelay != std::round(codingDelay)) {
     throw std::invalid_argument("coding delay is not a whole microsecond of five columns");
@@ -73,6 +86,7 @@ std::string FormatTransmitterRecord(std::int32_t gri, char letter, const ArcPosi
   std::string record = std::string(head) + FormatAngle(position.latitudeHundredths, kNorth, kSouth) +
                        " " + FormatAngle(position.longitudeHundredths, kEast, kWest) + " " + delay;
   if (record.size() != 37) throw std::invalid_argument("record is not 37 columns: " + record);
+  const bool named = !stationName.empty() || !chainName.empty();
   if (publishedEmissionDelay) {
     // Two decimals in nine columns: up to 99999.99 microseconds, a tenth of the largest GRI.
     if (!(*publishedEmissionDelay > 0.0 && *publishedEmissionDelay < 99999.995)) {
@@ -81,6 +95,23 @@ std::string FormatTransmitterRecord(std::int32_t gri, char letter, const ArcPosi
     char field[16];
     std::snprintf(field, sizeof field, " %9.2f", *publishedEmissionDelay);
     record += field;
+  } else if (named) {
+    record.append(1 + kEmissionDelayWidth, ' ');
+  }
+  if (named) {
+    for (const auto& [name, width] :
+         {std::pair{stationName, kStationNameWidth}, std::pair{chainName, kChainNameWidth}}) {
+      if (const std::optional<std::string> fault = NameFault(name, width)) {
+        throw std::invalid_argument("name '" + std::string(name) + "' " + *fault);
+      }
+    }
+    record += ' ';
+    if (record.size() + 1 != kStationNameColumn) throw std::logic_error("name column misplaced");
+    record += stationName;
+    if (!chainName.empty()) {
+      record.append(kStationNameWidth - stationName.size(), ' ');
+      record += chainName;
+    }
   }
   return record + "\r\n";
 }

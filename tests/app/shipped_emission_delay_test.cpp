@@ -13,9 +13,21 @@
 namespace dialgp::testing {
 namespace {
 
-// The published figures carry land paths that the seawater correction does not model, and
-// the files hold whole-microsecond coding delays.
-constexpr double kPublishedMicroseconds = 1.0;
+// The handbook's figures (every chain but the two CHAYKA ones) agree with the coding delay
+// plus the computed baseline delay to 0.005 us for most secondaries and 0.11 us at worst (9970
+// Y, a baseline of 6685 us): the model and an outside source hold each other up.
+constexpr double kHandbookMicroseconds = 0.12;
+// The CHAYKA chains' figures come from other sources, and 7950 X's coding delay is worked back
+// from its emission delay to the whole microsecond: 0.47 us at worst.
+constexpr double kChaykaMicroseconds = 0.5;
+constexpr std::int32_t kChaykaChains[] = {7950, 8000};
+
+double ToleranceFor(std::int32_t gri) {
+  for (std::int32_t chayka : kChaykaChains) {
+    if (gri == chayka) return kChaykaMicroseconds;
+  }
+  return kHandbookMicroseconds;
+}
 
 const PublishedEmissionDelay* FindPublished(const std::vector<PublishedEmissionDelay>& published,
                                             std::int32_t gri, char letter) {
@@ -55,11 +67,12 @@ TEST(ShippedEmissionDelay, AgreesWithThePublishedFigures) {
         }
         ++compared;
         const double difference = chain.emissionDelay[0] - reference->microseconds;
+        const double tolerance = ToleranceFor(shipped.gri);
         std::printf("%-8s %5d %6c %10.0f %12.3f %12.2f %+9.3f%s\n", fileName, shipped.gri,
                     secondary.stationLetter, secondary.codingDelay, chain.emissionDelay[0],
                     reference->microseconds, difference,
-                    std::fabs(difference) > kPublishedMicroseconds ? "  above 1 us" : "");
-        EXPECT_LE(std::fabs(difference), kPublishedMicroseconds);
+                    std::fabs(difference) > tolerance ? "  beyond the tolerance" : "");
+        EXPECT_LE(std::fabs(difference), tolerance);
       }
     }
   }

@@ -285,7 +285,7 @@ TEST(BatchCommand, UnusableInputStopsWithStatusTwo) {
       {"bad --pairs", {"fix", "--chain", "8000", "--pairs", "WX"}, "td1,td2\n", "--pairs"},
       {"bad --near", {"fix", "--chain", "8000", "--near", "95,37"}, "td1,td2\n", "--near"},
       {"bad --ed", {"readings", "--chain", "8000", "--ed", "nominal"}, "lat,lon\n", "--ed"},
-      {"unknown chain", {"fix", "--chain", "9960"}, "td1,td2\n", "7950 (W X), 8000 (W X Y Z)"},
+      {"unknown chain", {"fix", "--chain", "9999"}, "td1,td2\n", "7950 (W X), 7960 (X Y Z)"},
       {"letter not in the chain",
        {"fix", "--chain", "7950", "--pairs", "W,Z"},
        "td1,td2\n",
@@ -410,7 +410,14 @@ TEST(BatchCommand, OffsetsRoundTrip) {
 TEST(BatchCommand, ChainsListsTheFilesChains) {
   const CommandRun run = Batch({"chains"});
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.output, "7950 W X\n8000 W X Y Z\n");
+  // GRI and letters first, as scripts read them, then the chain's name.
+  const std::vector<std::string> lines = Lines(run.output);
+  ASSERT_EQ(lines.size(), 18u) << run.output;
+  EXPECT_EQ(lines.front(), "5930 X Y Z Canadian East Coast");
+  EXPECT_EQ(lines[14], "9960 W X Y Z Northeast U.S.");
+  EXPECT_EQ(lines.back(), "9990 X Y Z North Pacific");
+  const CommandRun nad = Batch({"chains", "--datum", "nad"});
+  EXPECT_EQ(Lines(nad.output).size(), 9u) << nad.output;
 }
 
 // The cells of a row override the options: gri, pair1 and pair2 choose the chain and its

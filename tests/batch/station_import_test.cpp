@@ -56,12 +56,18 @@ TEST(StationImport, TheShippedTableGivesTheShippedFilesBack) {
     EXPECT_FALSE(fs::exists(empty.path() / (std::string(name) + "~")));  // nothing to keep
   }
   // The summary says what was left out and why.
-  EXPECT_NE(run.output.find("line 64: 8930 M (Niijima (Tokyo, Izu Is.)): position given only "
+  EXPECT_NE(run.output.find("line 115: 8930 M (Niijima (Tokyo, Izu Is.)): position given only "
                             "to the minute"),
             std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find("7950 Y ((ex-)Tokachibuto): no position"), std::string::npos);
-  EXPECT_NE(run.output.find("outside NAD 27's area of use"), std::string::npos);
+  EXPECT_NE(run.output.find("7930 X (Angissoq, Greenland) left out: outside NAD 27's area of "
+                            "use (North America)\n    chain 7930 left out, as only one "
+                            "secondary is left"),
+            std::string::npos);
+  EXPECT_NE(run.output.find("chain 9990 left out, as its master is: 9990 M (Saint Paul, AK): no "
+                            "transformation to NAD 27 without a grid file"),
+            std::string::npos);
 }
 
 TEST(StationImport, AFaultRefusesTheWholeTableAndChangesNothing) {
@@ -90,8 +96,18 @@ TEST(StationImport, AFaultRefusesTheWholeTableAndChangesNothing) {
        "stdin:4: coding delay '12OOO' is not a number"},
       {"a fractional coding delay", header + good + "1234,X,38.5000,-74.5000,12000.5,\n",
        "stdin:4: coding delay 12000.5 is not a whole number"},
-      {"delays that disagree", header + master + "1234,W,43.5000,-66.0000,11000,99999\n",
-       "stdin:3: 1234 W: the emission delay 99999.00 us disagrees with the coding delay 11000"},
+      {"delays that disagree",
+       header + good + "1234,X,38.5000,-74.5000,25000,99999\n",
+       "stdin:4: 1234 X: the emission delay 99999.00 us disagrees with the coding delay 25000"},
+      // Written with one secondary, a chain would serve no command.
+      {"one secondary left", header + good + "1234,X,38.5000,-74.5000,,\n",
+       "stdin:2: chain 1234 would have one secondary only, 1234 W, and a fix takes two; left "
+       "out: line 4: 1234 X: no coding delay or emission delay"},
+      {"a name too long for its columns",
+       "gri,letter,lat,lon,coding_delay,name\n" + master +
+           "1234,W,43.5000,-66.0000,11000," + std::string(49, 'n') + "\n",
+       "stdin:3: station name '" + std::string(49, 'n') +
+           "' longer than the 48 columns a record gives it"},
       {"a GRI of five digits", header + "12345,M,41.0000,-70.0000,,\n",
        "stdin:2: GRI '12345' is not a number of up to four digits"},
   };
@@ -127,8 +143,11 @@ TEST(StationImport, ANewChainFollowsTheOthersInAllThreeDatums) {
     EXPECT_EQ(added[1].substr(0, 6), " 1234W");
     EXPECT_EQ(added[2].substr(0, 6), " 1234X");
     EXPECT_EQ(added[1].substr(32, 5), "11000");
-    // X's published emission delay follows the record; its coding delay is worked back.
-    EXPECT_EQ(added[2].substr(37), "  27600.00\r");
+    // X's published emission delay follows the record (its coding delay is worked back),
+    // then the station's name; the master's record names the chain too, W's has no delay.
+    EXPECT_EQ(added[2].substr(37), "  27600.00 Example xray\r");
+    EXPECT_EQ(added[1].substr(37), "           Example whiskey\r");
+    EXPECT_EQ(added[0].substr(37), "           Example master\r");
     EXPECT_EQ(folder.Read(std::string(name) + "~"), before);
   }
   // WGS 84 as given; NAD 27 some 50 m away by PROJ.
@@ -137,13 +156,13 @@ TEST(StationImport, ANewChainFollowsTheOthersInAllThreeDatums) {
   EXPECT_NE(run.output.find("WGS 84 to NAD 27 by PROJ's"), std::string::npos) << run.output;
 
   const CommandRun chains = RunDialgpCommand({"chains", "--datum", "nad"}, "", folder.path());
-  EXPECT_EQ(chains.output, "1234 W X\n");
+  EXPECT_EQ(Lines(chains.output).back(), "1234 W X");
 }
 
 TEST(StationImport, AChainAlreadyThereIsRefusedUnlessReplacedInPlace) {
   const ScratchFolder folder(kShippedData);
   const std::string older = "gri,letter,lat,lon,coding_delay\n8000,M,53.1000,34.9000,\n"
-                            "8000,W,61.8000,33.7000,10000\n";
+                            "8000,W,61.8000,33.7000,10000\n8000,X,53.1000,25.4000,25000\n";
   const CommandRun refused = Import(folder, {}, older);
   EXPECT_EQ(refused.exitStatus, 2);
   EXPECT_NE(refused.errors.find("FWGS84.: already holds chain 8000 (give --replace to replace "
@@ -153,19 +172,38 @@ TEST(StationImport, AChainAlreadyThereIsRefusedUnlessReplacedInPlace) {
   const ScratchFolder shipped(kShippedData);
   for (const char* name : kFiles) EXPECT_EQ(folder.Read(name), shipped.Read(name)) << name;
 
-  // Replaced, 8000 keeps its place after 7950; the previous files are kept as NAME~.
+  // Replaced, 8000 keeps its place between 7990 and 8290; the previous files are kept as
+  // NAME~.
   const CommandRun replaced = Import(folder, {"--replace"}, older);
   ASSERT_EQ(replaced.exitStatus, 0) << replaced.errors;
-  const std::string chain7950 = shipped.Read("FWGS84.").substr(
-      0, shipped.Read("FWGS84.").find(" 8000M"));
-  EXPECT_EQ(folder.Read("FWGS84."), chain7950 +
+  const std::string before = shipped.Read("FWGS84.");
+  const std::string chainsBefore = before.substr(0, before.find(" 8000M"));
+  const std::string chainsAfter = before.substr(before.find(" 8290M"));
+  EXPECT_EQ(folder.Read("FWGS84."), chainsBefore +
                                          " 8000M 5306  0.00N  3454  0.00E     0\r\n"
-                                         " 8000W 6148  0.00N  3342  0.00E 10000\r\n");
+                                         " 8000W 6148  0.00N  3342  0.00E 10000\r\n"
+                                         " 8000X 5306  0.00N  2524  0.00E 25000\r\n" +
+                                         chainsAfter);
   EXPECT_EQ(folder.Read("FWGS84.~"), shipped.Read("FWGS84."));
   // A second replacement keeps the file as it was just before it.
   const std::string first = folder.Read("FWGS84.");
   ASSERT_EQ(Import(folder, {"--replace"}, older).exitStatus, 0);
   EXPECT_EQ(folder.Read("FWGS84.~"), first);
+}
+
+// All three files or none: a folder in the way of FWGS72.~ once left FWGS84. replaced.
+TEST(StationImport, AFileThatCannotBeKeptChangesNoFile) {
+  const ScratchFolder folder(kShippedData);
+  fs::create_directory(folder.path() / "FWGS72.~");
+  const CommandRun run = Import(folder);
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_NE(run.errors.find("FWGS72.~: is in the way"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("no file was changed"), std::string::npos) << run.errors;
+  const ScratchFolder shipped(kShippedData);
+  for (const char* name : kFiles) {
+    EXPECT_EQ(folder.Read(name), shipped.Read(name)) << name;
+  }
+  EXPECT_FALSE(fs::exists(folder.path() / "FWGS84.~"));
 }
 
 // The dialogue's command 3 at a position on the imported chain, on WGS 84 and on NAD 27, and

@@ -28,6 +28,7 @@ TEST(ShippedChainsRoundTrip, FixesReturnThePositionOverTheCoverage) {
     const ShippedFile file = ReadShippedChains(ShippedDataDirectory() / fileName);
     EXPECT_TRUE(file.readToEnd) << fileName << " has a record that cannot be read";
     for (const ShippedChain& shipped : file.chains) {
+      int chainFixes = 0;
       for (std::size_t first = 0; first < shipped.secondaries.size(); ++first) {
         for (std::size_t second = first + 1; second < shipped.secondaries.size(); ++second) {
           const std::string name = std::string(fileName) + " " + std::to_string(shipped.gri) +
@@ -53,10 +54,13 @@ TEST(ShippedChainsRoundTrip, FixesReturnThePositionOverTheCoverage) {
             EXPECT_LE(MetresBetween(ellipsoid, fix, truth), kRoundTripMetres)
                 << OracleDegrees(truth.latitude) << " " << OracleDegrees(truth.longitude);
           }
-          // The coverage of every pair choice holds many well-conditioned positions.
-          EXPECT_GE(fixes, 100);
+          chainFixes += fixes;
         }
       }
+      // The coverage of every chain holds many well-conditioned positions. (Not every pair
+      // choice's: 9970's X and Z, Hokkaido and Guam, stand 3,300 km apart, and no point lies
+      // within 1,500 km of both.)
+      EXPECT_GE(chainFixes, 100) << fileName << " " << shipped.gri;
     }
   }
   EXPECT_GE(chainsTried, 1) << "no shipped chain was read";

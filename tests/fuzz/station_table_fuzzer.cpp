@@ -1,7 +1,8 @@
 // Fuzzes the import of a station table in-process: any bytes as the table. No input may crash
 // the reading; every fault and note names a line of the input; a table that reads has no
 // fault, and each of its chains gives records of 37 columns (47 with a published emission
-// delay) on WGS 84 and WGS 72 that put the chain into a transmitter file. NAD 27 is left out:
+// delay, up to 160 with the names) on WGS 84 and WGS 72 that put the chain into a transmitter
+// file. NAD 27 is left out:
 // PROJ is not built for the fuzzer and a conversion costs milliseconds.
 #include <algorithm>
 #include <cstddef>
@@ -24,15 +25,23 @@ namespace {
 void CheckRecords(const stations::StationChain& chain, const Datum& datum) {
   const stations::DatumRecords records = stations::BuildDatumRecords(chain, datum);
   // A station is left out only with a note (a coding delay that another datum's baseline
-  // delay tips out of its field).
-  if (records.Records() + records.notes.size() < 1 + chain.secondaries.size()) {
+  // delay tips out of its field), and so is a chain it leaves with one secondary.
+  if (records.Records() == 0 ? records.notes.empty()
+                             : records.Records() + records.notes.size() <
+                                   1 + chain.secondaries.size()) {
     Fault("a station left out of a file without a note");
   }
+  if (records.Records() == 2) Fault("a chain written with one secondary");
   std::size_t lines = 0;
   for (std::size_t start = 0; start < records.text.size(); ++lines) {
     const std::size_t end = records.text.find("\r\n", start);
     if (end == std::string::npos) Fault("a record without CR LF");
-    if (end - start != 37 && end - start != 47) Fault("a record of the wrong width");
+    const std::string_view record(records.text.data() + start, end - start);
+    const bool named = record.size() >= 49 && record.size() <= 160 && record[47] == ' ';
+    if (record.size() != 37 && record.size() != 47 && !named) Fault("a record of the wrong width");
+    if (record.size() > 37 && (record[37] != ' ' || record.back() == ' ')) {
+      Fault("a record's texts misplaced");
+    }
     start = end + 2;
   }
   if (lines != records.Records()) Fault("records and lines differ");

@@ -109,8 +109,8 @@ TEST(TransmitterRecordRead, PublishedEmissionDelayChangesNothingTheDialogueReads
         OpenUnit(kTransmitterUnit, "FWGS84.");
         ASSERT_EQ(ReadTransmitterRecord(read[0]), IoOutcome::Done);
         ASSERT_EQ(ReadTransmitterRecord(read[1]), IoOutcome::Done);
-        ASSERT_EQ(ReadTransmitterRecordWithEmissionDelay(read[2]), IoOutcome::Done);
-        ASSERT_EQ(ReadTransmitterRecordWithEmissionDelay(read[3]), IoOutcome::Done);
+        ASSERT_EQ(ReadWholeTransmitterRecord(read[2]), IoOutcome::Done);
+        ASSERT_EQ(ReadWholeTransmitterRecord(read[3]), IoOutcome::Done);
       },
       "", FakeFileSystem({{"FWGS84.", file}}));
   EXPECT_FALSE(run.ended);
@@ -137,7 +137,7 @@ TEST(TransmitterRecordRead, PublishedEmissionDelayChangesNothingTheDialogueReads
     const InProcessRun notedRun = RunInProcess(
         [&] {
           OpenUnit(kTransmitterUnit, "FWGS84.");
-          ASSERT_EQ(ReadTransmitterRecordWithEmissionDelay(noted), IoOutcome::Done);
+          ASSERT_EQ(ReadWholeTransmitterRecord(noted), IoOutcome::Done);
         },
         "", FakeFileSystem({{"FWGS84.", TransmitterFile({std::string(kWhiskey1111) + tail})}}));
     EXPECT_FALSE(notedRun.ended);

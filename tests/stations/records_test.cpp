@@ -93,9 +93,9 @@ TEST(ChainRecords, CodingDelaysAreGivenOrWorkedBackFromTheEmissionDelay) {
   EXPECT_FALSE(DelayFault(chain));
   const DatumRecords wgs84 = BuildDatumRecords(chain, kWgs84);
   EXPECT_EQ(wgs84.text,
-            " 8000M 5307 50.60N  3454 44.80E     0\r\n"
-            " 8000W 6145 32.40N  3341 40.40E 10000  13217.21\r\n"
-            " 8000X 5307 55.20N  2523 46.00E 25000  27125.00\r\n");
+            " 8000M 5307 50.60N  3454 44.80E     0           Karachev\r\n"
+            " 8000W 6145 32.40N  3341 40.40E 10000  13217.21 Petrozavodsk\r\n"
+            " 8000X 5307 55.20N  2523 46.00E 25000  27125.00 Slonim\r\n");
   ASSERT_EQ(wgs84.delays.size(), 2u);
   // 27125.00 less the baseline delay of 2124.846 us is 25000.154: 25000 whole.
   EXPECT_NEAR(wgs84.delays[1].baselineDelay, 2124.846, 0.0005);

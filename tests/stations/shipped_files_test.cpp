@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chain/chain_setup.h"
@@ -50,13 +51,20 @@ TEST(ShippedFiles, EveryRecordReadsAndEachChainIsItsMasterThenItsSecondariesInLe
   for (const Datum& datum : kDatums) {
     SCOPED_TRACE(datum.transmitterFile);
     const std::string text = ReadWhole(kData / datum.transmitterFile);
-    // 37 columns, or 47 with a published emission delay, and CR LF, every line.
+    // The record's 37 columns, then the published emission delay or blanks to column 47, a
+    // blank and the station's name from column 49, and on a master's record the chain's name
+    // from column 97; no trailing blank, and CR LF, every line.
     std::size_t lines = 0;
     for (std::size_t start = 0; start < text.size(); ++lines) {
       const std::size_t end = text.find("\r\n", start);
       ASSERT_NE(end, std::string::npos) << "last line without CR LF";
-      EXPECT_TRUE(end - start == 37u || end - start == 47u) << text.substr(start, end - start);
-      EXPECT_EQ(text.substr(start, end - start).find('\n'), std::string::npos);
+      const std::string line = text.substr(start, end - start);
+      EXPECT_GT(line.size(), kStationNameColumn) << line;
+      EXPECT_LE(line.size(), kChainNameColumn - 1 + kChainNameWidth) << line;
+      EXPECT_EQ(line.substr(37, 1), " ") << line;
+      EXPECT_EQ(line.substr(47, 1), " ") << line;
+      EXPECT_NE(line.back(), ' ') << line;
+      EXPECT_EQ(line.find('\n'), std::string::npos);
       start = end + 2;
     }
 
@@ -66,7 +74,7 @@ TEST(ShippedFiles, EveryRecordReadsAndEachChainIsItsMasterThenItsSecondariesInLe
           OpenUnit(kTransmitterUnit, datum.transmitterFile);
           for (;;) {
             TransmitterRecord record;
-            const IoOutcome outcome = ReadTransmitterRecord(record);
+            const IoOutcome outcome = ReadWholeTransmitterRecord(record);
             if (outcome == IoOutcome::EndOfFile) return;
             ASSERT_EQ(outcome, IoOutcome::Done) << "record " << records.size() + 1;
             records.push_back(record);
@@ -84,26 +92,30 @@ TEST(ShippedFiles, EveryRecordReadsAndEachChainIsItsMasterThenItsSecondariesInLe
         EXPECT_TRUE(chainStart.emplace(record.gri, i).second) << record.gri;
         EXPECT_EQ(record.stationLetter, 'M') << record.gri;
         EXPECT_EQ(record.codingDelay, 0.0);
+        EXPECT_NE(record.chainName, "") << record.gri;
       } else {
         // A secondary follows its master and any secondary of an earlier letter.
         EXPECT_NE(record.stationLetter, 'M');
         EXPECT_GT(record.stationLetter, records[i - 1].stationLetter) << record.gri;
         EXPECT_GT(record.codingDelay, 0.0);
+        EXPECT_EQ(record.chainName, "") << record.gri;
       }
+      EXPECT_NE(record.stationName, "") << record.gri << record.stationLetter;
     }
-    EXPECT_EQ(records.empty(), datum.transmitterFile == "FNAD.");
+    EXPECT_FALSE(records.empty());
   }
 }
 
 TEST(ShippedFiles, LookedUpAndPrecomputedTheyGiveThePublishedEmissionDelays) {
   // A coding delay found from the emission delay is rounded to the whole microsecond; a
-  // published one gives the published emission delay to 0.4 us (land paths and rounding).
+  // published one gives the published emission delay to 0.47 us (land paths and rounding).
   constexpr double kEmissionDelayTolerance = 0.5;  // microseconds
   const std::vector<stations::StationChain> chains = TableChains();
   for (const Datum& datum : kDatums) {
-    if (datum.transmitterFile == "FNAD.") continue;
     const std::string text = ReadWhole(kData / datum.transmitterFile);
     for (const stations::StationChain& chain : chains) {
+      // FNAD. holds the chains of North America only.
+      if (text.find(" " + std::to_string(chain.gri) + "M") == std::string::npos) continue;
       // Each pair of neighbouring secondaries, asked in file order.
       for (std::size_t i = 0; i + 1 < chain.secondaries.size(); ++i) {
         const stations::ChainStation& first = chain.secondaries[i];
@@ -122,10 +134,12 @@ TEST(ShippedFiles, LookedUpAndPrecomputedTheyGiveThePublishedEmissionDelays) {
             },
             input, OneFile(datum.transmitterFile, text));
         ASSERT_FALSE(run.ended) << run.output;
-        EXPECT_NEAR(setup.emissionDelay[0], *first.emissionDelay,
-                    kEmissionDelayTolerance);
-        EXPECT_NEAR(setup.emissionDelay[1], *second.emissionDelay,
-                    kEmissionDelayTolerance);
+        for (const auto& [pair, station] : {std::pair{std::size_t{0}, &first}, std::pair{std::size_t{1}, &second}}) {
+          if (station->emissionDelay) {
+            EXPECT_NEAR(setup.emissionDelay[pair], *station->emissionDelay,
+                        kEmissionDelayTolerance);
+          }
+        }
       }
     }
   }

@@ -204,9 +204,11 @@ TEST(PageApi, ThePictureHasTheStationsAndEachConvertedPointWhereTheTableHasIt) {
 TEST(PageApi, ChainsAreTheFilesChains) {
   const json chains = json::parse(ChainsResponse("wgs84", kData));
   ASSERT_TRUE(chains["ok"].get<bool>());
-  EXPECT_EQ(chains["chains"].dump(),
-            R"([{"gri":7950,"secondaries":["W","X"]},{"gri":8000,"secondaries":["W","X","Y","Z"]}])");
-  EXPECT_EQ(json::parse(ChainsResponse("nad", kData))["chains"].size(), 0u);
+  ASSERT_EQ(chains["chains"].size(), 18u);
+  EXPECT_EQ(chains["chains"][3].dump(), R"({"gri":7950,"secondaries":["W","X"]})");
+  EXPECT_EQ(chains["chains"][8].dump(), R"({"gri":8000,"secondaries":["W","X","Y","Z"]})");
+  // NAD 27 holds the North American chains only.
+  EXPECT_EQ(json::parse(ChainsResponse("nad", kData))["chains"].size(), 9u);
 }
 
 }  // namespace
