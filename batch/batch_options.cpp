@@ -48,8 +48,16 @@ constexpr std::string_view kCoverageExamples =
     "expected position error (error_m) as shaded bands over the area within --range of\n"
     "all three stations, as an SVG picture.\n";
 constexpr std::string_view kChainsExamples =
-    "\nExample:\n"
-    "  dialgp chains --datum wgs72\n";
+    "\nExamples:\n"
+    "  dialgp chains --datum wgs72\n"
+    "  dialgp chains --stations-list\n"
+    "  dialgp chains --near '42 N,70 W'\n"
+    "Without an option: one line per chain, its GRI, its secondaries' letters and its name.\n"
+    "--stations-list: CSV gri,chain,letter,name,lat,lon, one row per station (lat and lon\n"
+    "in degrees north and east, on the datum). --near: CSV\n"
+    "gri,name,pair1,pair2,crossing_deg,error_m, one row per chain and pair choice whose\n"
+    "three stations lie within --range of the position, the lowest error_m (2drms in\n"
+    "metres for readings of --sigma us) first: the pairs to choose there.\n";
 
 // Two comma-separated parts of an option's text.
 bool SplitPair(const std::string& text, std::string& first, std::string& second) {
@@ -211,6 +219,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   AddSharedOptions(*readings, options, nullptr, pairs, asf, format, columns, emissionDelay, true);
   AddSharedOptions(*calibrate, options, nullptr, pairs, asf, format, columns, emissionDelay, true);
   AddSharedOptions(*chains, options, nullptr, pairs, asf, format, columns, emissionDelay, false);
+  chains->add_flag("--stations-list", options.stationsList,
+                   "each station's name and position, as CSV");
+  chains->add_option("--near", near,
+                     "the chains and pair choices heard at LAT,LON, best first, as CSV");
+  AddAccuracyOptions(*chains, sigma, &range);
   AddAccuracyOptions(*fix, sigma, &range);
   AddAccuracyOptions(*readings, sigma, nullptr);
   AddSharedOptions(*coverage, options, nullptr, pairs, asf, format, columns, emissionDelay, false);
@@ -263,6 +276,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   if (chains->parsed()) options.command = Command::Chains;
   if (coverage->parsed()) options.command = Command::Coverage;
 
+  if (options.command == Command::Chains) {
+    if (options.stationsList && !near.empty()) {
+      return usage("--stations-list and --near are two lists: give one");
+    }
+    if (near.empty() && (sigma || range)) return usage("--range and --sigma go with --near");
+  }
   std::string message;
   if (!near.empty()) {
     options.near = ParseStartPosition(near, message);

@@ -29,7 +29,8 @@ struct BatchOptions {
   std::optional<std::string> stations;  // folder of the transmitter files
   std::optional<std::int32_t> chain;    // GRI
   std::array<char, 2> pairs{' ', ' '};  // secondaries of pair 1 and pair 2; ' ' unset
-  std::optional<StartPosition> near;    // start of the fix solver
+  // start of the fix solver; for chains, the position whose pair choices are listed
+  std::optional<StartPosition> near;
   std::array<double, 2> asf{0.0, 0.0};  // microseconds, observed less computed
   double sigma = 0.1;                   // microseconds, standard deviation of each reading
   double rangeKm = 2000.0;              // reception: the farthest a fix lies from a station
@@ -39,6 +40,7 @@ struct BatchOptions {
   std::string output = "-";
   bool quiet = false;
   std::vector<std::string> columns;  // names of a headerless file's columns
+  bool stationsList = false;  // chains: each station's name and position, one row each
   std::string input = "-";
 };
 

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -12,13 +14,17 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "batch/batch_options.h"
 #include "batch/chain_catalog.h"
 #include "batch/convert_rows.h"
 #include "batch/list_run.h"
 #include "batch/coverage_map.h"
+#include "batch/number_text.h"
 #include "batch/output_file.h"
+#include "batch/pair_choice.h"
+#include "batch/csv_writer.h"
 #include "batch/progress_line.h"
 #include "batch/station_import.h"
 #include "batch/station_options.h"
@@ -55,20 +61,86 @@ void Note(const BatchOptions& options, const std::string& text) {
   if (!options.quiet) std::cerr << "dialgp: " << text << '\n';
 }
 
+// "2000" or "1500.5": a range as the user gave it.
+std::string FormatKilometres(double kilometres) {
+  std::string text;
+  AppendFixed(text, kilometres, kilometres == std::round(kilometres) ? 0 : 1);
+  return text;
+}
+
 int Fail(const std::string& text) {
   std::cerr << "dialgp: " << text << '\n';
   return 2;
 }
 
-int RunChains(const BatchOptions& options, ChainCatalog& catalog) {
+// One line per chain: its GRI and its secondaries' letters, as scripts read them, then its
+// name.
+void ListChains(const ChainCatalog& catalog, std::string& out) {
   for (const ChainListing& chain : catalog.chains()) {
-    std::cout << chain.gri;
-    for (char letter : chain.secondaries) std::cout << ' ' << letter;
-    if (!chain.name.empty()) std::cout << ' ' << chain.name;
-    std::cout << '\n';
+    out += std::to_string(chain.gri);
+    for (char letter : chain.secondaries) (out += ' ') += letter;
+    if (!chain.name.empty()) (out += ' ') += chain.name;
+    out += '\n';
+  }
+}
+
+// CSV, one row per station: its chain, letter, name and position on the file's datum.
+void ListStations(const ChainCatalog& catalog, std::string& out) {
+  out += "gri,chain,letter,name,lat,lon\n";
+  for (const ChainListing& chain : catalog.chains()) {
+    const std::string gri = std::to_string(chain.gri);
+    const auto row = [&](const ListedStation& station) {
+      std::string latitude;
+      std::string longitude;
+      AppendFixed(latitude, station.latitude, 7);
+      AppendFixed(longitude, station.longitude, 7);
+      const std::string_view letter(&station.letter, 1);
+      const std::array<std::string_view, 6> fields{gri, chain.name, letter, station.name,
+                                                   latitude, longitude};
+      AppendCsvRecord(out, fields);
+    };
+    row(chain.master);
+    for (const ListedStation& station : chain.stations) row(station);
+  }
+}
+
+// CSV, one row per chain and pair choice heard at the position, the best first.
+void ListPairChoices(const BatchOptions& options, ChainCatalog& catalog, std::string& out) {
+  out += "gri,name,pair1,pair2,crossing_deg,error_m\n";
+  const std::vector<PairChoice> choices = PairChoicesNear(
+      catalog, {options.near->latitude, options.near->longitude}, options.rangeKm * 1000.0,
+      options.sigma);
+  for (const PairChoice& choice : choices) {
+    const std::string gri = std::to_string(choice.gri);
+    std::string crossing;
+    std::string error;
+    AppendFixed(crossing, choice.accuracy.crossingDegrees, 2);
+    if (std::isfinite(choice.accuracy.errorMetres)) {
+      AppendFixed(error, choice.accuracy.errorMetres, 1);
+    }
+    const std::array<std::string_view, 6> fields{
+        gri, choice.name, std::string_view(&choice.pair1, 1), std::string_view(&choice.pair2, 1),
+        crossing, error};
+    AppendCsvRecord(out, fields);
+  }
+  if (choices.empty()) {
+    Note(options, "no chain of " + catalog.path() + " is heard there: none has its master and "
+                  "two secondaries within " + FormatKilometres(options.rangeKm) +
+                  " km (--range)");
+  }
+}
+
+int RunChains(const BatchOptions& options, ChainCatalog& catalog) {
+  std::string out;
+  if (options.near) {
+    ListPairChoices(options, catalog, out);
+  } else if (options.stationsList) {
+    ListStations(catalog, out);
+  } else {
+    ListChains(catalog, out);
   }
   if (catalog.chains().empty()) Note(options, catalog.path() + ": no chains");
-  std::cout.flush();
+  std::cout << out << std::flush;
   return std::cout ? 0 : 2;
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -286,6 +288,10 @@ TEST(BatchCommand, UnusableInputStopsWithStatusTwo) {
       {"bad --near", {"fix", "--chain", "8000", "--near", "95,37"}, "td1,td2\n", "--near"},
       {"bad --ed", {"readings", "--chain", "8000", "--ed", "nominal"}, "lat,lon\n", "--ed"},
       {"unknown chain", {"fix", "--chain", "9999"}, "td1,td2\n", "7950 (W X), 7960 (X Y Z)"},
+      {"two lists of chains", {"chains", "--near", "42,-70", "--stations-list"}, "",
+       "--stations-list and --near are two lists"},
+      {"a range without a position", {"chains", "--range", "500"}, "", "go with --near"},
+      {"a bad position for chains", {"chains", "--near", "42"}, "", "--near wants LAT,LON"},
       {"letter not in the chain",
        {"fix", "--chain", "7950", "--pairs", "W,Z"},
        "td1,td2\n",
@@ -418,6 +424,103 @@ TEST(BatchCommand, ChainsListsTheFilesChains) {
   EXPECT_EQ(lines.back(), "9990 X Y Z North Pacific");
   const CommandRun nad = Batch({"chains", "--datum", "nad"});
   EXPECT_EQ(Lines(nad.output).size(), 9u) << nad.output;
+}
+
+// Each station once, after its chain's master, with the name and position its record gives
+// (the same degrees, minutes and seconds the dialogue's station search reads).
+TEST(BatchCommand, ChainsStationsListNamesAndPlacesEveryStation) {
+  const CommandRun run = Batch({"chains", "--stations-list"});
+  ASSERT_EQ(run.exitStatus, 0) << run.errors;
+  const std::vector<std::string> rows = Lines(run.output);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], "gri,chain,letter,name,lat,lon");
+  // One row per record of FWGS84.
+  const ScratchFolder shipped(kShippedData);
+  EXPECT_EQ(rows.size(), Lines(shipped.Read("FWGS84.")).size() + 1);
+  const auto has = [&](const std::string& row) {
+    return std::find(rows.begin(), rows.end(), row) != rows.end();
+  };
+  // 9960 M is 42 42 50.72 N 76 49 33.31 W in FWGS84. and 42 42 50.75 N 76 49 34.57 W in FNAD.
+  EXPECT_TRUE(has("9960,Northeast U.S.,M,\"Seneca, NY\",42.7140889,-76.8259194")) << run.output;
+  EXPECT_TRUE(has("8000,Western Russia (Chayka),X,Slonim (Belarus),53.1320000,25.3961111"));
+  const CommandRun nad = Batch({"chains", "--stations-list", "--datum", "nad"});
+  EXPECT_NE(nad.output.find("9960,Northeast U.S.,M,\"Seneca, NY\",42.7140972,-76.8262694"),
+            std::string::npos)
+      << nad.output;
+  EXPECT_EQ(nad.output.find("8000,"), std::string::npos);
+}
+
+// The pair choices heard at a position, best first: at each position below the navigator's
+// chain and pairs lead, every row's three stations lie within reception, and each row's
+// accuracy is the one `dialgp readings` gives for that chain and pairs there.
+TEST(BatchCommand, ChainsNearListsThePairChoicesHeardThereBestFirst) {
+  struct Case {
+    const char* where;
+    const char* near;      // as --near takes it
+    const char* position;  // the same as a readings list's lat,lon
+    const char* first;     // the first row's gri,name,pair1,pair2
+  };
+  const Case cases[] = {
+      {"Gulf of Maine", "42 N,70 W", "42,-70", "9960,Northeast U.S.,W,X"},
+      {"off Cape Hatteras", "35,-75", "35,-75", "9960,Northeast U.S.,X,Y"},
+      {"off Louisiana", "28.5,-90", "28.5,-90", "7980,Southeast U.S.,W,X"},
+      {"North Sea off Bergen", "60,4", "60,4", "7970,Norwegian Sea,W,X"},
+      {"Moscow", "55.5,37", "55.5,37", "8000,Western Russia (Chayka),W,Z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    const CommandRun run = Batch({"chains", "--near", c.near});
+    ASSERT_EQ(run.exitStatus, 0) << run.errors;
+    const std::vector<std::string> rows = Lines(run.output);
+    ASSERT_GE(rows.size(), 4u) << run.output;
+    EXPECT_EQ(rows[0], "gri,name,pair1,pair2,crossing_deg,error_m");
+    EXPECT_EQ(rows[1].rfind(c.first, 0), 0u) << run.output;
+    double previous = 0.0;
+    std::string positions = "lat,lon,gri,pair1,pair2\n";
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+      const std::vector<std::string> fields = Fields(rows[i]);
+      ASSERT_EQ(fields.size(), 6u) << rows[i];
+      EXPECT_GE(std::stod(fields[5]), previous) << rows[i];
+      previous = std::stod(fields[5]);
+      positions += std::string(c.position) + "," + fields[0] + "," + fields[2] + "," +
+                   fields[3] + "\n";
+    }
+    // `dialgp readings` there on each row's chain and pairs, which it finds (so they stand
+    // in the file's order) and whose stations it hears: crossing_deg,error_m,ok.
+    const CommandRun readings = Batch({"readings", "-"}, positions);
+    ASSERT_EQ(readings.exitStatus, 0) << readings.errors;
+    const std::vector<std::string> computed = Lines(readings.output);
+    ASSERT_EQ(computed.size(), rows.size());
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+      const std::vector<std::string> row = Fields(rows[i]);
+      EXPECT_NE(computed[i].find("," + row[4] + "," + row[5] + ",ok,"), std::string::npos)
+          << rows[i] << " against " << computed[i];
+    }
+  }
+}
+
+TEST(BatchCommand, ChainsNearKeepsToTheRangeAndScalesWithSigma) {
+  const std::vector<std::string> wide = Lines(Batch({"chains", "--near", "42,-70"}).output);
+  const std::vector<std::string> near =
+      Lines(Batch({"chains", "--near", "42,-70", "--range", "700"}).output);
+  // Within 700 km of 42 N 70 W stand Caribou, Nantucket and Seneca (9960 M, W, X) but no
+  // third station of 5930 (Cape Race is 1400 km off).
+  ASSERT_EQ(near.size(), 2u) << near.size();
+  EXPECT_EQ(near[1], wide[1]);
+  const std::vector<std::string> doubled =
+      Lines(Batch({"chains", "--near", "42,-70", "--sigma", "0.2"}).output);
+  ASSERT_EQ(doubled.size(), wide.size());
+  for (std::size_t i = 1; i < wide.size(); ++i) {
+    EXPECT_NEAR(std::stod(Fields(doubled[i])[5]), 2.0 * std::stod(Fields(wide[i])[5]), 0.11);
+  }
+  // Where no chain is heard: the header alone, and a note.
+  const CommandRun pacific = Batch({"chains", "--near", "0,-150"});
+  EXPECT_EQ(pacific.exitStatus, 0);
+  EXPECT_EQ(pacific.output, "gri,name,pair1,pair2,crossing_deg,error_m\n");
+  EXPECT_NE(pacific.errors.find("no chain of FWGS84. is heard there"), std::string::npos);
+  // NAD 27's file holds the North American chains only.
+  const CommandRun nad = Batch({"chains", "--near", "55.5,37", "--datum", "nad"});
+  EXPECT_EQ(nad.output, "gri,name,pair1,pair2,crossing_deg,error_m\n");
 }
 
 // The cells of a row override the options: gri, pair1 and pair2 choose the chain and its
