@@ -43,8 +43,11 @@ class Temporaries {
   // `message` set. `fail` makes the write fail as a full disk would.
   std::optional<std::size_t> Write(const fs::path& target, const std::string& text, bool fail,
                                    std::string& message) {
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"))
-                              .string();
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "." + name at -O3.
+    std::string hidden(".");
+    hidden += target.filename().string();
+    hidden += ".XXXXXX";
+    std::string pattern = (target.parent_path() / hidden).string();
     const int descriptor = ::mkstemp(pattern.data());
     if (descriptor < 0) {
       message = "cannot write " + target.string() + ": " + Reason(errno);
