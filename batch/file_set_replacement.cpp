@@ -39,10 +39,11 @@ class Temporaries {
     }
   }
 
-  // `text` written and synced to a new file beside `target`: its index, or nullopt with
-  // `message` set. `fail` makes the write fail as a full disk would.
-  std::optional<std::size_t> Write(const fs::path& target, const std::string& text, bool fail,
-                                   std::string& message) {
+  // `text` written and synced to a new file beside `target`, with the permissions of
+  // `modeOf` (of a new file when there is none): its index, or nullopt with `message` set.
+  // `fail` makes the write fail as a full disk would.
+  std::optional<std::size_t> Write(const fs::path& target, const fs::path& modeOf,
+                                   const std::string& text, bool fail, std::string& message) {
     // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "." + name at -O3.
     std::string hidden(".");
     hidden += target.filename().string();
@@ -55,7 +56,10 @@ class Temporaries {
     }
     paths_.push_back(pattern);
     int error = fail ? ENOSPC : 0;
-    if (error == 0 && ::fchmod(descriptor, NewFileMode()) != 0) error = errno;
+    struct stat existing {};
+    const mode_t mode =
+        ::stat(modeOf.c_str(), &existing) == 0 ? existing.st_mode & 07777 : NewFileMode();
+    if (error == 0 && ::fchmod(descriptor, mode) != 0) error = errno;
     for (std::size_t done = 0; error == 0 && done < text.size();) {
       const ssize_t written = ::write(descriptor, text.data() + done, text.size() - done);
       if (written < 0 && errno != EINTR) error = errno;
@@ -111,7 +115,7 @@ bool Undo(const std::vector<Done>& done, std::string& failures) {
     if (step->before) {
       Temporaries restore;
       const std::optional<std::size_t> index =
-          restore.Write(step->target, *step->before, false, message);
+          restore.Write(step->target, step->target, *step->before, false, message);
       if (index && restore.Rename(*index, step->target, false, message)) continue;
     } else if (::unlink(step->target.c_str()) == 0) {
       continue;
@@ -142,13 +146,21 @@ bool ReplaceFilesTogether(const std::vector<FileReplacement>& files, std::string
     std::size_t temporary = 0;
   };
   Temporaries temporaries;
+  // A file that is a symbolic link stays one: the file it points to is replaced.
+  std::vector<fs::path> targets;
+  for (const FileReplacement& file : files) {
+    std::error_code error;
+    const fs::path resolved = fs::is_symlink(file.path, error) ? fs::canonical(file.path, error)
+                                                                : file.path;
+    targets.push_back(error ? file.path : resolved);
+  }
   std::vector<std::size_t> written(files.size());
   std::vector<std::optional<Kept>> kept(files.size());
 
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::optional<std::size_t> index =
-        temporaries.Write(files[i].path, files[i].after, fails(ReplacementStep::WriteNew, i),
-                          message);
+        temporaries.Write(targets[i], targets[i], files[i].after,
+                          fails(ReplacementStep::WriteNew, i), message);
     if (!index) return Unchanged(message);
     written[i] = *index;
   }
@@ -168,7 +180,7 @@ bool ReplaceFilesTogether(const std::vector<FileReplacement>& files, std::string
       if (!keep.before) return Unchanged(message);
     }
     const std::optional<std::size_t> index = temporaries.Write(
-        keep.path, *files[i].before, fails(ReplacementStep::WriteKept, i), message);
+        keep.path, targets[i], *files[i].before, fails(ReplacementStep::WriteKept, i), message);
     if (!index) return Unchanged(message);
     keep.temporary = *index;
   }
@@ -193,7 +205,7 @@ bool ReplaceFilesTogether(const std::vector<FileReplacement>& files, std::string
     }
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (!renameOrUndo(written[i], files[i].path, files[i].before,
+    if (!renameOrUndo(written[i], targets[i], files[i].before,
                       fails(ReplacementStep::PutInPlace, i))) {
       return false;
     }

@@ -63,6 +63,27 @@ TEST(FileSetReplacement, ReplacesEveryFileAndKeepsEachPreviousOne) {
   EXPECT_EQ(folder.scratch.Read("FNAD."), "nad after\r\n");
 }
 
+// A replaced file keeps its permissions, and one that is a symbolic link stays a link to the
+// file it names, which takes the new text.
+TEST(FileSetReplacement, KeepsPermissionsAndLinks) {
+  const ScratchFolder folder;
+  const ScratchFolder elsewhere;
+  folder.Write("FWGS84.", "wgs84 before\r\n");
+  fs::permissions(folder.path() / "FWGS84.", fs::perms::owner_read | fs::perms::owner_write);
+  elsewhere.Write("FWGS72.", "wgs72 before\r\n");
+  fs::create_symlink(elsewhere.path() / "FWGS72.", folder.path() / "FWGS72.");
+  const std::vector<FileReplacement> files{
+      {folder.path() / "FWGS84.", "wgs84 before\r\n", "wgs84 after\r\n"},
+      {folder.path() / "FWGS72.", "wgs72 before\r\n", "wgs72 after\r\n"}};
+  std::string message;
+  ASSERT_TRUE(ReplaceFilesTogether(files, message)) << message;
+  EXPECT_EQ(fs::status(folder.path() / "FWGS84.").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(fs::is_symlink(folder.path() / "FWGS72."));
+  EXPECT_EQ(elsewhere.Read("FWGS72."), "wgs72 after\r\n");
+  EXPECT_EQ(folder.Read("FWGS72.~"), "wgs72 before\r\n");
+}
+
 TEST(FileSetReplacement, AFaultAtAnyStepLeavesEveryFileAsItWas) {
   struct Step {
     ReplacementStep step;
