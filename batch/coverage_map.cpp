@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/coast_layer.h"
 #include "batch/coverage_contours.h"
 #include "batch/coverage_field.h"
 #include "batch/coverage_graticule.h"
@@ -54,6 +55,10 @@ constexpr double kLineStep = 100.0;
 constexpr std::int64_t kLabelledEvery = 5;
 // How far a drawn line may stray from the traced one, pixels.
 constexpr double kLineTolerance = 0.15;
+
+constexpr std::string_view kSeaColour = "#f4f8fb";
+// The bands are laid over the coast, which shows through them.
+constexpr std::string_view kBandOpacity = "0.62";
 
 constexpr std::string_view kFont = "DejaVu Sans, Verdana, Arial, sans-serif";
 constexpr std::array<std::string_view, kPairCount> kPairColours{"#b0177e", "#0b6b3a"};
@@ -113,7 +118,8 @@ class CoverageMap {
             ".key{font-size:12px;fill:#222}");
     DrawDefinitions(svg);
     Set(svg::Rectangle(svg, {0.0, 0.0, kPageWidth, pageHeight}), "fill", "#ffffff");
-    Set(svg::Rectangle(svg, map_.box()), "fill", "#ececec");
+    Set(svg::Rectangle(svg, map_.box()), "fill", kSeaColour);
+    DrawCoast(svg, projection_, map_.box(), "map-frame");
     DrawBands(svg);
     for (const Box& label : DrawGraticule(svg, projection_, map_.box())) taken_.push_back(label);
     DrawReceptionLimit(svg);
@@ -230,6 +236,7 @@ class CoverageMap {
     pugi::xml_node group = Child(svg, "g");
     Set(group, "id", "error-bands");
     Set(group, "clip-path", "url(#reception)");
+    Set(group, "opacity", kBandOpacity);
     std::array<double, kBandLimits.size()> levels;
     std::transform(kBandLimits.begin(), kBandLimits.end(), levels.begin(),
                    [](double limit) { return std::log10(limit); });
@@ -554,6 +561,7 @@ class CoverageMap {
       const double x = left + swatch * static_cast<double>(band);
       pugi::xml_node rect = svg::Rectangle(group, {x, y, x + swatch - 4.0, y + 16.0});
       Set(rect, "fill", kBandColours[band]);
+      Set(rect, "fill-opacity", kBandOpacity);
       Set(rect, "stroke", "#888");
       Set(rect, "stroke-width", "0.5");
       std::string name;

@@ -3,10 +3,13 @@
 // error bands held against the chain model; the runs that end without a map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -529,6 +532,91 @@ TEST_F(CoverageMapTest, ErrorBandsHoldTheErrorOfTheirArea) {
   EXPECT_GT(inside, 100u);
   EXPECT_LE(coarsePoints, inside / 50);
   EXPECT_GE(shown.size(), 5u);
+}
+
+// The distance in pixels from a point to the nearest segment of some lines.
+double DistanceToLines(const std::vector<Subpath>& lines, MapPoint point) {
+  double nearest = std::numeric_limits<double>::infinity();
+  for (const Subpath& line : lines) {
+    for (std::size_t k = 1; k < line.points.size(); ++k) {
+      const MapPoint a = line.points[k - 1];
+      const MapPoint b = line.points[k];
+      const double dx = b.x - a.x;
+      const double dy = b.y - a.y;
+      const double length = dx * dx + dy * dy;
+      const double t =
+          length > 0.0 ? std::clamp(((point.x - a.x) * dx + (point.y - a.y) * dy) / length, 0.0, 1.0)
+                       : 0.0;
+      nearest = std::min(nearest, std::hypot(point.x - a.x - t * dx, point.y - a.y - t * dy));
+    }
+  }
+  return nearest;
+}
+
+TEST_F(CoverageMapTest, CoastLiesWhereTheProjectionPutsKnownCapes) {
+  const auto coasts = Svg().select_nodes("//g[@class='coast']");
+  ASSERT_EQ(coasts.size(), 1u);
+  const pugi::xml_node coast = coasts[0].node();
+  // Under everything drawn on the map: after the page's and the map's background only.
+  std::size_t before = 0;
+  for (pugi::xml_node node = coast.previous_sibling(); node; node = node.previous_sibling()) {
+    if (std::string(node.name()) == "rect" || std::string(node.name()) == "g") ++before;
+  }
+  EXPECT_EQ(before, 2u);
+  EXPECT_STREQ(coast.attribute("clip-path").value(), "url(#map-frame)");
+  // The coast keeps the map small enough to publish.
+  EXPECT_LE(text_->size(), 500u * 1000u);
+  const std::vector<Subpath> shore =
+      ReadLines(coast.select_node("path[@class='coastline']").node().attribute("d").value());
+  const std::vector<Subpath> land =
+      ReadLines(coast.select_node("path[@class='land']").node().attribute("d").value());
+  ASSERT_FALSE(shore.empty());
+  ASSERT_FALSE(land.empty());
+
+  // Capes, degrees north and east to 0.01 degree, where the 1:50 m shore passes within some
+  // 2.5 km of them: half a pixel of this map, which is some 4.7 km.
+  struct Cape {
+    const char* name;
+    GeoPosition position;
+  };
+  const Cape capes[] = {
+      {"Cape Meganom, Crimea", {44.80, 35.08}},
+      {"Cape Sarych, Crimea", {44.39, 33.74}},
+      {"Ristna, Hiiumaa", {58.92, 22.05}},
+      {"Hanko, Finland", {59.82, 22.92}},
+  };
+  for (const Cape& cape : capes) {
+    SCOPED_TRACE(cape.name);
+    const MapPoint at = projection_->Forward(cape.position);
+    EXPECT_LE(DistanceToLines(shore, at), 1.0) << at.x << "," << at.y;
+  }
+  // Land inland, sea offshore, by the fill's even-odd rule.
+  struct Place {
+    const char* name;
+    GeoPosition position;
+    bool land;
+  };
+  const Place places[] = {
+      {"Moscow", {55.75, 37.62}, true},       {"Minsk", {53.90, 27.56}, true},
+      {"Gulf of Riga", {57.6, 23.6}, false},  {"the Black Sea", {43.5, 34.0}, false},
+      {"Gotland Deep", {57.3, 20.0}, false},  {"Kyiv", {50.45, 30.52}, true},
+  };
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.name);
+    EXPECT_EQ(Encloses(land, projection_->Forward(place.position)), place.land);
+  }
+}
+
+// The README shows this map: docs/ holds the one drawn now.
+TEST_F(CoverageMapTest, TheReadmesPictureIsThisMap) {
+  const fs::path picture = fs::path(DIALGP_SOURCE_DIR) / "docs" / "coverage-8000-wx.svg";
+  std::ifstream in(picture, std::ios::binary);
+  const std::string shown{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  if (shown != *text_) std::ofstream(picture, std::ios::binary) << *text_;
+  std::ifstream again(picture, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()),
+            *text_);
 }
 
 TEST_F(CoverageMapTest, SameOptionsGiveTheSameBytes) {
