@@ -103,8 +103,8 @@ void AddSharedOptions(CLI::App& command, BatchOptions& options, std::string* nea
                   "baseline delay, the default) or published (the operator's figure where "
                   "the transmitter file gives it); either adds the column ed_source")
       ->check(CLI::IsMember({"computed", "published"}));
-  command.add_option("--format", format, "csv, gpx or geojson (default csv)")
-      ->check(CLI::IsMember({"csv", "gpx", "geojson"}));
+  command.add_option("--format", format, "csv, gpx, geojson or kml (default csv)")
+      ->check(CLI::IsMember({"csv", "gpx", "geojson", "kml"}));
   command.add_option("-o,--output", options.output, "output file (default: standard output)");
   command.add_flag("--quiet", options.quiet, "no progress line, no notes on standard error");
   command.add_option("--columns", columns,
@@ -316,6 +316,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   }
   options.format = format == "gpx"       ? OutputFormat::Gpx
                    : format == "geojson" ? OutputFormat::GeoJson
+                   : format == "kml"     ? OutputFormat::Kml
                                          : OutputFormat::Csv;
   if (!emissionDelay.empty()) {
     options.emissionDelay = emissionDelay == "published" ? EmissionDelaySource::Published

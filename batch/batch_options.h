@@ -13,7 +13,7 @@
 namespace dialgp::batch {
 
 enum class Command { Fix, Readings, Calibrate, Chains, Coverage };
-enum class OutputFormat { Csv, Gpx, GeoJson };
+enum class OutputFormat { Csv, Gpx, GeoJson, Kml };
 // The emission delay a pair converts with: the record's coding delay plus the baseline delay
 // computed from the stations, or the operator's published figure where the record gives it.
 enum class EmissionDelaySource { Computed, Published };

@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <span>
@@ -16,6 +17,7 @@
 #include "batch/number_text.h"
 #include "batch/position_text.h"
 #include "batch/progress_line.h"
+#include "batch/kml_writer.h"
 #include "batch/waypoint_writer.h"
 
 namespace dialgp::batch {
@@ -441,6 +443,7 @@ class RowWriter {
         added_(AddedColumns(options)) {
     if (options_.format == OutputFormat::Gpx) waypoints_ = MakeGpxWriter();
     if (options_.format == OutputFormat::GeoJson) waypoints_ = MakeGeoJsonWriter();
+    if (options_.format == OutputFormat::Kml) waypoints_ = MakeKmlWriter();
     if (waypoints_) {
       waypoints_->Begin(out_);
       return;
@@ -543,13 +546,23 @@ class RowWriter {
   }
 
   bool WriteWaypoint(const CsvRecord& record, const RowResult& result) {
-    if (result.status != RowResult::Status::Converted) return false;
+    const bool located = result.status == RowResult::Status::Converted;
+    // KML keeps a row without a position, in a folder of its own.
+    if (!located && options_.format != OutputFormat::Kml) return false;
     Waypoint point;
     point.latitude = result.latitude;
     point.longitude = result.longitude;
     point.name = std::string(Cell(record, columns_.name));
     if (point.name.empty()) point.name = "line " + std::to_string(record.line);
     point.description = std::string(Cell(record, columns_.comment));
+    if (!located) {
+      point.latitude = std::numeric_limits<double>::quiet_NaN();
+      point.longitude = point.latitude;
+      point.comment = "line " + std::to_string(record.line) + ": " + result.message;
+      AppendRowProperties(record, result, point);
+      waypoints_->Write(out_, point);
+      return true;
+    }
     std::string values;
     AppendFixed(values, result.values[0], 2);
     values += ' ';
@@ -560,6 +573,14 @@ class RowWriter {
     point.comment = chain + what + values;
     // An ambiguous fix or a poor crossing says so where a chart plotter shows it.
     if (!result.message.empty()) point.comment += "; " + result.message;
+    AppendRowProperties(record, result, point);
+    point.properties.emplace_back("chain", chain);
+    waypoints_->Write(out_, point);
+    return true;
+  }
+
+  // The row's columns and the added ones, as the point's properties.
+  void AppendRowProperties(const CsvRecord& record, const RowResult& result, Waypoint& point) {
     for (std::size_t i = 0; i < names_.size(); ++i) {
       point.properties.emplace_back(names_[i], std::string(Cell(record, static_cast<int>(i))));
     }
@@ -567,9 +588,6 @@ class RowWriter {
     for (std::size_t i = 0; i < added_.size(); ++i) {
       point.properties.emplace_back(std::string(added_[i]), values_[i]);
     }
-    point.properties.emplace_back("chain", chain);
-    waypoints_->Write(out_, point);
-    return true;
   }
 
   const BatchOptions& options_;

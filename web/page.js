@@ -9,7 +9,8 @@
     direction: $('direction'), datum: $('datum'), chain: $('chain'), pair1: $('pair1'),
     pair2: $('pair2'), near: $('near'), asf: $('asf'), input: $('input'), file: $('file')
   };
-  var buttons = [$('convert'), $('download-csv'), $('download-gpx'), $('download-geojson')];
+  var buttons = [$('convert'), $('download-csv'), $('download-gpx'), $('download-geojson'),
+                 $('download-kml')];
   var messageBox = $('message');
 
   // What a test (or a curious reader) can see of the page's work: the last conversion's time
@@ -324,7 +325,8 @@
   var mediaTypes = {
     csv: 'text/csv;charset=utf-8',
     gpx: 'application/gpx+xml;charset=utf-8',
-    geojson: 'application/geo+json;charset=utf-8'
+    geojson: 'application/geo+json;charset=utf-8',
+    kml: 'application/vnd.google-earth.kml+xml;charset=utf-8'
   };
 
   function onDownload(format) {
@@ -418,7 +420,7 @@
         onConvert();
       }
     });
-    ['csv', 'gpx', 'geojson'].forEach(function (format) {
+    ['csv', 'gpx', 'geojson', 'kml'].forEach(function (format) {
       $('download-' + format).addEventListener('click', function () { onDownload(format); });
     });
 

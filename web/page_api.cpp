@@ -171,6 +171,7 @@ std::optional<batch::BatchOptions> OptionsOf(const json& request, const std::str
   const std::string format = Text(request, "format");
   options.format = format == "gpx"       ? batch::OutputFormat::Gpx
                    : format == "geojson" ? batch::OutputFormat::GeoJson
+                   : format == "kml"     ? batch::OutputFormat::Kml
                                          : batch::OutputFormat::Csv;
   return options;
 }

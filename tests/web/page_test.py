@@ -37,7 +37,7 @@ CHROMEDRIVER = '/usr/bin/chromedriver'
 
 # The controls the page promises, each with a label.
 CONTROLS = ['direction', 'datum', 'chain', 'pair1', 'pair2', 'near', 'asf', 'input', 'file',
-            'convert', 'download-csv', 'download-gpx', 'download-geojson']
+            'convert', 'download-csv', 'download-gpx', 'download-geojson', 'download-kml']
 
 # The README's spots on chain 8000, its two "twins" (the Black Sea spot has two crossings within
 # reception; the Pripyat mark's lines cross at 8 degrees) and a row that does not read.
@@ -410,7 +410,7 @@ class PageTest(unittest.TestCase):
             'return document.querySelector("#plot svg") !== null'), 'no plot')
 
     def test_4_downloads(self):
-        """CSV, GPX and GeoJSON downloads hold the command line's bytes for the same list."""
+        """CSV, GPX, GeoJSON and KML downloads hold the command line's bytes for the same list."""
         fix_options = native_options('8000', 'W,X', near='55,36')
         spots = positions(12, seed=4)
         cases = [  # direction, list, options given the page, native options
@@ -420,11 +420,12 @@ class PageTest(unittest.TestCase):
              native_options('8000', 'Y,Z', 'wgs72', asf='0.3,-0.2')),
         ]
         types = {'csv': 'text/csv', 'gpx': 'application/gpx+xml',
-                 'geojson': 'application/geo+json'}
+                 'geojson': 'application/geo+json',
+                 'kml': 'application/vnd.google-earth.kml+xml'}
         self.load()
         for direction, text, form, options in cases:
             self.fill(direction, text, **form)
-            for fmt in ('csv', 'gpx', 'geojson'):
+            for fmt in ('csv', 'gpx', 'geojson', 'kml'):
                 with self.subTest(direction=direction, form=form, format=fmt):
                     name, media, body = self.download(fmt)
                     result = subprocess.run(
