@@ -32,6 +32,9 @@ struct PreparedChain {
   // Each pair's secondary record's published emission delay, microseconds; none when the
   // record ends at its coding delay.
   std::array<std::optional<double>, kPairCount> publishedEmissionDelay{};
+  // The names of the master and of pair 1's and pair 2's secondary, as the transmitter file
+  // gives them ("Seneca"); empty where it gives none.
+  std::array<std::string, 1 + kPairCount> stationNames{};
   // Where each pair's emission delay comes from.
   std::array<EmissionDelaySource, kPairCount> emissionDelaySource{EmissionDelaySource::Computed,
                                                                   EmissionDelaySource::Computed};

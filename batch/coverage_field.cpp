@@ -22,16 +22,22 @@ constexpr int kSearchSteps = 160;
 std::array<StationPlace, kChainStations> StationsOf(const PreparedChain& chain) {
   const ChainSetup& setup = chain.chain;
   std::array<StationPlace, kChainStations> stations;
-  stations[0] = {'M', setup.masterLatitude[0], setup.masterLongitude[0], {}};
+  stations[0] = {'M', chain.stationNames[0], setup.masterLatitude[0], setup.masterLongitude[0],
+                 {}};
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
-    stations[pair + 1] = {
-        chain.letters[pair], setup.secondaryLatitude[pair], setup.secondaryLongitude[pair], {}};
+    stations[pair + 1] = {chain.letters[pair], chain.stationNames[pair + 1],
+                          setup.secondaryLatitude[pair], setup.secondaryLongitude[pair], {}};
   }
   for (StationPlace& station : stations) {
     station.position = {station.latitude * kDegreesPerRadian,
                         -station.longitude * kDegreesPerRadian};
   }
   return stations;
+}
+
+std::string StationLabel(const StationPlace& station) {
+  if (station.name.empty()) return std::string(1, station.letter);
+  return station.name + " (" + station.letter + ")";
 }
 
 double FarthestStation(const PreparedChain& chain,

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
 
 #include "batch/chain_catalog.h"
 #include "batch/coverage_contours.h"
@@ -17,6 +18,7 @@ inline constexpr std::size_t kChainStations = 3;
 
 struct StationPlace {
   char letter = 'M';
+  std::string name;        // the transmitter file's name of the station, or empty
   double latitude = 0.0;   // radians, north positive
   double longitude = 0.0;  // radians, WEST positive, as the chain model holds it
   GeoPosition position;    // degrees, north and east positive
@@ -24,6 +26,9 @@ struct StationPlace {
 
 // The master first, then the secondaries of pair 1 and pair 2.
 std::array<StationPlace, kChainStations> StationsOf(const PreparedChain& chain);
+
+// A station's label: its name and letter, "Seneca (M)", or the letter alone without a name.
+std::string StationLabel(const StationPlace& station);
 
 // The farthest that a position lies from the stations, metres along the chain's ellipsoid.
 double FarthestStation(const PreparedChain& chain,

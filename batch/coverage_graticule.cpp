@@ -1,4 +1,5 @@
-// Parallels and meridians, sampled every quarter degree and cut where they leave the map.
+// Parallels and meridians, sampled every quarter degree (finer on a finer graticule) and cut
+// where they leave the map.
 #include "batch/coverage_graticule.h"
 
 #include <algorithm>
@@ -14,22 +15,27 @@ namespace {
 
 using svg::Box;
 
-constexpr double kSample = 0.25;     // degrees between the sampled points of a line
+// Degrees between the sampled points of a line: a quarter degree, or a quarter of a finer
+// graticule's spacing.
+constexpr double kSample = 0.25;
 constexpr double kFontSize = 10.0;   // of the labels
 constexpr double kTolerance = 0.15;  // pixels a drawn line may stray from the sampled one
 
-// "55°N", "30°E", "0°", "180°".
+// "55°N", "30°E", "0°", "180°"; on a finer graticule "55°30′N".
 std::string DegreeText(double degrees, char positive, char negative) {
-  const std::int64_t whole = std::llround(degrees);
-  const std::int64_t size = whole < 0 ? -whole : whole;
-  std::string text = std::to_string(size) + "\u00b0";
-  if (size != 0 && size != 180) text += whole > 0 ? positive : negative;
+  const std::int64_t minutes = std::llround(degrees * 60.0);
+  const std::int64_t size = minutes < 0 ? -minutes : minutes;
+  std::string text = std::to_string(size / 60) + "\u00b0";
+  if (size % 60 != 0) text += std::to_string(size % 60) + "\u2032";
+  if (size != 0 && size != 180 * 60) text += minutes > 0 ? positive : negative;
   return text;
 }
 
-// The first of the round spacings that gives at most `most` lines across `span` degrees.
+// The first of the round spacings, from a minute to 45 degrees, that gives at most `most`
+// lines across `span` degrees.
 double Spacing(double span, double most) {
-  for (const double step : {1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 45.0}) {
+  for (const double step : {1.0 / 60.0, 2.0 / 60.0, 5.0 / 60.0, 10.0 / 60.0, 15.0 / 60.0, 0.5,
+                            1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 45.0}) {
     if (span / step <= most) return step;
   }
   return 90.0;
@@ -135,8 +141,9 @@ std::vector<Box> DrawGraticule(pugi::xml_node parent, const MapProjection& proje
   const double toLongitude = projection.centre().longitude + eastmost + longitudeStep;
   const double fromLatitude = std::max(-89.0, lowestLatitude - latitudeStep);
   const double toLatitude = std::min(89.0, highestLatitude + latitudeStep);
-  const auto samples = [](double from, double to) {
-    return static_cast<int>(std::floor((to - from) / kSample));
+  const double sample = std::min({kSample, latitudeStep / 4.0, longitudeStep / 4.0});
+  const auto samples = [sample](double from, double to) {
+    return static_cast<int>(std::floor((to - from) / sample));
   };
 
   GraticuleLines lines(projection, frame);
@@ -145,7 +152,7 @@ std::vector<Box> DrawGraticule(pugi::xml_node parent, const MapProjection& proje
     if (std::fabs(latitude) >= 90.0) continue;
     std::vector<GeoPosition> positions;
     for (int k = 0; k <= samples(fromLongitude, toLongitude); ++k) {
-      positions.push_back({latitude, fromLongitude + k * kSample});
+      positions.push_back({latitude, fromLongitude + k * sample});
     }
     lines.Add(positions, true, DegreeText(latitude, 'N', 'S'));
   }
@@ -154,7 +161,7 @@ std::vector<Box> DrawGraticule(pugi::xml_node parent, const MapProjection& proje
     // From the south, so that a meridian is labelled where it leaves the map's bottom.
     std::vector<GeoPosition> positions;
     for (int k = 0; k <= samples(fromLatitude, toLatitude); ++k) {
-      positions.push_back({fromLatitude + k * kSample, longitude});
+      positions.push_back({fromLatitude + k * sample, longitude});
     }
     lines.Add(positions, false, DegreeText(std::remainder(longitude, 360.0), 'E', 'W'));
   }

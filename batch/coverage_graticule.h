@@ -1,5 +1,5 @@
-// The graticule of the coverage map: parallels and meridians, which are all the map has of the
-// ground, since it draws no coastline.
+// The graticule of the maps: parallels and meridians, labelled at the edges, with the coast the
+// ground the maps are read against.
 #pragma once
 
 #include <pugixml.hpp>

@@ -23,8 +23,10 @@
 #include "batch/coverage_field.h"
 #include "batch/coverage_graticule.h"
 #include "batch/coverage_svg.h"
+#include "batch/label_placement.h"
 #include "batch/map_projection.h"
 #include "batch/output_file.h"
+#include "fix/crossing_search.h"
 
 namespace dialgp::batch {
 namespace {
@@ -57,6 +59,7 @@ constexpr std::int64_t kLabelledEvery = 5;
 constexpr double kLineTolerance = 0.15;
 
 constexpr std::string_view kSeaColour = "#f4f8fb";
+constexpr std::string_view kAmbiguousColour = "#3b2a73";
 // The bands are laid over the coast, which shows through them.
 constexpr std::string_view kBandOpacity = "0.62";
 
@@ -94,7 +97,7 @@ class CoverageMap {
 
     pugi::xml_document document;
     pugi::xml_node svg = Child(document, "svg");
-    const double pageHeight = map_.bottom() + 132.0;
+    const double pageHeight = map_.bottom() + 154.0;
     Set(svg, "xmlns", "http://www.w3.org/2000/svg");
     Set(svg, "width", PixelText(kPageWidth));
     Set(svg, "height", PixelText(pageHeight));
@@ -121,6 +124,7 @@ class CoverageMap {
     Set(svg::Rectangle(svg, map_.box()), "fill", kSeaColour);
     DrawCoast(svg, projection_, map_.box(), "map-frame");
     DrawBands(svg);
+    DrawAmbiguity(svg);
     for (const Box& label : DrawGraticule(svg, projection_, map_.box())) taken_.push_back(label);
     DrawReceptionLimit(svg);
     DrawLattice(svg);
@@ -217,6 +221,18 @@ class CoverageMap {
     pugi::xml_node frame = Child(defs, "clipPath");
     Set(frame, "id", "map-frame");
     svg::Rectangle(frame, map_.box());
+    // The hatch of the ambiguous area: thin lines across it.
+    pugi::xml_node hatch = Child(defs, "pattern");
+    Set(hatch, "id", "ambiguous-hatch");
+    Set(hatch, "width", "6");
+    Set(hatch, "height", "6");
+    Set(hatch, "patternUnits", "userSpaceOnUse");
+    Set(hatch, "patternTransform", "rotate(45)");
+    pugi::xml_node stroke = Child(hatch, "path");
+    Set(stroke, "d", "M0 0 V6");
+    Set(stroke, "stroke", kAmbiguousColour);
+    Set(stroke, "stroke-width", "1");
+    Set(stroke, "stroke-opacity", "0.7");
     pugi::xml_node reception = Child(defs, "clipPath");
     Set(reception, "id", "reception");
     Set(Child(reception, "path"), "d", receptionLimit_.empty() ? "M0 0" : receptionLimit_);
@@ -262,6 +278,72 @@ class CoverageMap {
       Set(path, "fill-rule", "evenodd");
       Set(path, "d", d);
     }
+  }
+
+  // The area where a fix is ambiguous: the readings there are also read at another position
+  // within reception, so that a fix without a start finds two crossings. Found by the
+  // crossing search at every third node of the grid, and at every node of the cells where
+  // those differ, then hatched.
+  void DrawAmbiguity(pugi::xml_node svg) const {
+    if (receptionLimit_.empty()) return;
+    const CrossingSearch search(chain_.terms, chain_.ellipsoid, chain_.chain, rangeMetres_);
+    std::vector<Crossing> crossings;
+    const auto ambiguous = [&](std::size_t column, std::size_t row) {
+      if (!(field_.margin.at(column, row) >= 0.0)) return 0.0;
+      const std::array<double, kPairCount> readings{field_.readings[0].at(column, row),
+                                                    field_.readings[1].at(column, row)};
+      if (!std::isfinite(readings[0]) || !std::isfinite(readings[1])) return 0.0;
+      search.Find(readings, crossings);
+      return crossings.size() >= 2 ? 1.0 : 0.0;
+    };
+    constexpr std::size_t kEvery = 3;
+    const std::size_t columns = field_.margin.columns;
+    const std::size_t rows = field_.margin.rows;
+    const auto coarse = [&](std::size_t k, std::size_t count) { return std::min(k, count - 1); };
+    NodeGrid twice(columns, rows);
+    for (std::size_t row = 0; row < rows; row += kEvery) {
+      for (std::size_t column = 0; column < columns; column += kEvery) {
+        twice.at(column, row) = ambiguous(column, row);
+      }
+    }
+    bool any = false;
+    for (std::size_t row = 0; row < rows; ++row) {
+      for (std::size_t column = 0; column < columns; ++column) {
+        if (row % kEvery == 0 && column % kEvery == 0) {
+          any = any || twice.at(column, row) > 0.5;
+          continue;
+        }
+        // The corners of the coarse cell that holds the node.
+        const std::size_t left = column / kEvery * kEvery;
+        const std::size_t top = row / kEvery * kEvery;
+        const std::size_t right = coarse(left + kEvery, columns) / kEvery * kEvery;
+        const std::size_t bottom = coarse(top + kEvery, rows) / kEvery * kEvery;
+        const double a = twice.at(left, top);
+        const bool same = twice.at(right, top) == a && twice.at(left, bottom) == a &&
+                          twice.at(right, bottom) == a;
+        twice.at(column, row) = same ? a : ambiguous(column, row);
+        any = any || twice.at(column, row) > 0.5;
+      }
+    }
+    if (!any) return;
+    std::string d;
+    // The outline of nodes steps a pixel or two: smoothed to that.
+    constexpr double kStepTolerance = 1.6;
+    for (const GridLine& line : TraceLevel(twice, 0.5)) {
+      std::vector<MapPoint> pixels = Simplify(ToPixels(line.points), kStepTolerance);
+      if (pixels.size() < (line.closed ? 4u : 3u)) continue;
+      AppendLine(d, pixels, line.closed);
+      if (!line.closed) d += " Z";
+    }
+    if (d.empty()) return;
+    pugi::xml_node path = Child(svg, "path");
+    Set(path, "id", "ambiguous-area");
+    Set(path, "clip-path", "url(#reception)");
+    Set(path, "fill", "url(#ambiguous-hatch)");
+    Set(path, "fill-rule", "evenodd");
+    Set(path, "stroke", kAmbiguousColour);
+    Set(path, "stroke-width", "1");
+    Set(path, "d", d);
   }
 
   void DrawReceptionLimit(pugi::xml_node svg) const {
@@ -391,40 +473,6 @@ class CoverageMap {
     return std::nullopt;
   }
 
-  // The points of the great circle from a to b, near enough a pixel apart.
-  std::vector<MapPoint> GreatCircle(GeoPosition a, GeoPosition b) const {
-    const auto unit = [](GeoPosition p) {
-      const double latitude = p.latitude * kRadiansPerDegree;
-      const double longitude = p.longitude * kRadiansPerDegree;
-      return std::array<double, 3>{std::cos(latitude) * std::cos(longitude),
-                                   std::cos(latitude) * std::sin(longitude), std::sin(latitude)};
-    };
-    const std::array<double, 3> u = unit(a);
-    const std::array<double, 3> v = unit(b);
-    const double dot = std::clamp(u[0] * v[0] + u[1] * v[1] + u[2] * v[2], -1.0, 1.0);
-    const double angle = std::acos(dot);
-    const MapPoint from = projection_.Forward(a);
-    const MapPoint to = projection_.Forward(b);
-    const auto steps =
-        std::clamp(static_cast<int>(std::hypot(to.x - from.x, to.y - from.y) / 8.0), 1, 400);
-    std::vector<MapPoint> points;
-    for (int k = 0; k <= steps; ++k) {
-      const double t = static_cast<double>(k) / steps;
-      double wa = 1.0 - t;
-      double wb = t;
-      if (angle > 1e-9) {
-        wa = std::sin((1.0 - t) * angle) / std::sin(angle);
-        wb = std::sin(t * angle) / std::sin(angle);
-      }
-      const double x = wa * u[0] + wb * v[0];
-      const double y = wa * u[1] + wb * v[1];
-      const double z = wa * u[2] + wb * v[2];
-      points.push_back(projection_.Forward({std::atan2(z, std::hypot(x, y)) / kRadiansPerDegree,
-                                            std::atan2(y, x) / kRadiansPerDegree}));
-    }
-    return Simplify(points, kLineTolerance);
-  }
-
   // The baselines, then each station's mark and letter, the letter set off away from the
   // middle of the three.
   void DrawStations(pugi::xml_node svg) {
@@ -436,7 +484,11 @@ class CoverageMap {
     for (std::size_t pair = 0; pair < kPairCount; ++pair) {
       if (IsSingleStationPair(chain_.chain, pair)) continue;
       std::string d;
-      AppendLine(d, GreatCircle(stations_[0].position, stations_[pair + 1].position), false);
+      AppendLine(d,
+                 Simplify(projection_.GreatCircle(stations_[0].position,
+                                                  stations_[pair + 1].position),
+                          kLineTolerance),
+                 false);
       pugi::xml_node path = Child(baselines, "path");
       Set(path, "data-pair", std::to_string(pair + 1));
       Set(path, "d", d);
@@ -472,6 +524,14 @@ class CoverageMap {
       Set(dot, "cy", PixelText(at.y));
       Set(dot, "r", "2");
       Set(dot, "fill", "#111");
+      taken_.push_back({at.x - 9.0, at.y - 9.0, at.x + 9.0, at.y + 9.0});
+    }
+    // The labels after all the marks, each set off away from the middle of the three where it
+    // fits inside the map.
+    constexpr double kFontSize = 17.0;
+    for (std::size_t k = 0; k < kChainStations; ++k) {
+      if (k == 2 && stations_[k].letter == stations_[1].letter) continue;
+      const MapPoint at = points[k];
       double dx = at.x - middle.x;
       double dy = at.y - middle.y;
       const double length = std::hypot(dx, dy);
@@ -482,14 +542,17 @@ class CoverageMap {
         dx = 0.0;
         dy = -1.0;
       }
-      const MapPoint letterAt{at.x + dx * 17.0, at.y + dy * 17.0 + 6.0};
-      pugi::xml_node letter =
-          Text(mark, letterAt, std::string(1, station.letter), "halo", "middle");
-      Set(letter, "font-size", "17");
-      Set(letter, "font-weight", "bold");
-      Set(letter, "fill", "#111");
-      taken_.push_back({at.x - 9.0, at.y - 9.0, at.x + 9.0, at.y + 9.0});
-      taken_.push_back({letterAt.x - 8.0, letterAt.y - 16.0, letterAt.x + 8.0, letterAt.y + 3.0});
+      const std::string text = StationLabel(stations_[k]);
+      // Bold is a little wider than the font's regular face.
+      const PlacedLabel place = PlaceLabel(at, TextWidth(text, kFontSize) * 1.08, kFontSize, 11.0,
+                                           map_.box(), taken_, dx, dy);
+      pugi::xml_node label = Text(group.find_child_by_attribute(
+                                      "data-letter", std::string(1, stations_[k].letter).c_str()),
+                                  place.at, text, "halo", place.anchor);
+      Set(label, "font-size", "17");
+      Set(label, "font-weight", "bold");
+      Set(label, "fill", "#111");
+      taken_.push_back(place.box);
     }
   }
 
@@ -596,6 +659,16 @@ class CoverageMap {
     Text(group, {x + 34.0, y + 4.0}, "baseline", "key");
     x += 34.0 + TextWidth("baseline", 12.0) + 30.0;
     Text(group, {x, y + 4.0}, "readings for all-seawater paths (no ASF)", "key");
+    y += 22.0;
+    x = left;
+    pugi::xml_node hatched = svg::Rectangle(group, {x, y - 8.0, x + 26.0, y + 8.0});
+    Set(hatched, "fill", "url(#ambiguous-hatch)");
+    Set(hatched, "stroke", kAmbiguousColour);
+    Set(hatched, "stroke-width", "1");
+    Text(group, {x + 34.0, y + 4.0},
+         "ambiguous: the readings there also fit another position within reception "
+         "(a fix needs a start)",
+         "key");
   }
 
   static void KeySample(pugi::xml_node group, double x, double y, std::string_view colour,

@@ -1,8 +1,11 @@
 // Azimuthal equidistant projection on the sphere of the map.
 #include "batch/map_projection.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace dialgp::batch {
 namespace {
@@ -66,6 +69,39 @@ std::optional<GeoPosition> MapProjection::Inverse(MapPoint point) const {
       x * sinAngle, rho * cosCentreLatitude_ * cosAngle - y * sinCentreLatitude_ * sinAngle);
   return GeoPosition{latitude / kRadiansPerDegree,
                      FoldLongitude(centre_.longitude + longitude / kRadiansPerDegree)};
+}
+
+std::vector<MapPoint> MapProjection::GreatCircle(GeoPosition a, GeoPosition b) const {
+  const auto unit = [](GeoPosition p) {
+    const double latitude = p.latitude * kRadiansPerDegree;
+    const double longitude = p.longitude * kRadiansPerDegree;
+    return std::array<double, 3>{std::cos(latitude) * std::cos(longitude),
+                                 std::cos(latitude) * std::sin(longitude), std::sin(latitude)};
+  };
+  const std::array<double, 3> u = unit(a);
+  const std::array<double, 3> v = unit(b);
+  const double dot = std::clamp(u[0] * v[0] + u[1] * v[1] + u[2] * v[2], -1.0, 1.0);
+  const double angle = std::acos(dot);
+  const MapPoint from = Forward(a);
+  const MapPoint to = Forward(b);
+  const auto steps =
+      std::clamp(static_cast<int>(std::hypot(to.x - from.x, to.y - from.y) / 8.0), 1, 400);
+  std::vector<MapPoint> points;
+  for (int k = 0; k <= steps; ++k) {
+    const double t = static_cast<double>(k) / steps;
+    double wa = 1.0 - t;
+    double wb = t;
+    if (angle > 1e-9) {
+      wa = std::sin((1.0 - t) * angle) / std::sin(angle);
+      wb = std::sin(t * angle) / std::sin(angle);
+    }
+    const double x = wa * u[0] + wb * v[0];
+    const double y = wa * u[1] + wb * v[1];
+    const double z = wa * u[2] + wb * v[2];
+    points.push_back(Forward({std::atan2(z, std::hypot(x, y)) / kRadiansPerDegree,
+                                          std::atan2(y, x) / kRadiansPerDegree}));
+  }
+  return points;
 }
 
 GeoPosition MapProjection::MiddleOf(std::span<const GeoPosition> positions) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace dialgp::batch {
 
@@ -42,6 +43,9 @@ class MapProjection {
   MapPoint Forward(GeoPosition position) const;
   // The position drawn at a point; nullopt for a point beyond the antipode's circle.
   std::optional<GeoPosition> Inverse(MapPoint point) const;
+
+  // The points of the great circle from a to b as drawn, some 8 pixels apart (400 at most).
+  std::vector<MapPoint> GreatCircle(GeoPosition a, GeoPosition b) const;
 
   // The middle of some positions: the direction of the mean of their unit vectors, or the
   // first position when that mean is nearly zero (positions spread evenly round the globe).

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "batch/chain_catalog.h"
+#include "batch/coverage_svg.h"
 #include "batch/map_projection.h"
 #include "chain/dial_readings.h"
 #include "chain/ellipsoid.h"
@@ -604,6 +605,42 @@ TEST_F(CoverageMapTest, CoastLiesWhereTheProjectionPutsKnownCapes) {
   for (const Place& place : places) {
     SCOPED_TRACE(place.name);
     EXPECT_EQ(Encloses(land, projection_->Forward(place.position)), place.land);
+  }
+}
+
+// The hatch of ambiguous fixes: the README's Black Sea spot, whose readings fit a point near
+// Kharkiv as well, lies in it at both of its crossings; the README's first spot, a fix with a
+// single crossing, does not.
+TEST_F(CoverageMapTest, AmbiguousAreaHoldsBothCrossingsOfATwinSpot) {
+  const pugi::xml_node area = Svg().select_node("//path[@id='ambiguous-area']").node();
+  ASSERT_TRUE(area);
+  EXPECT_STREQ(area.attribute("fill").value(), "url(#ambiguous-hatch)");
+  ASSERT_TRUE(Svg().select_node("//pattern[@id='ambiguous-hatch']"));
+  const std::vector<Subpath> loops = ReadLines(area.attribute("d").value());
+  EXPECT_TRUE(Encloses(loops, projection_->Forward({43.9995182, 38.0002910})));
+  EXPECT_TRUE(Encloses(loops, projection_->Forward({49.8752855, 34.0357911})));
+  EXPECT_FALSE(Encloses(loops, projection_->Forward({55.4999912, 37.2500191})));
+}
+
+// Each station's label lies inside the map, clear of the edges.
+TEST_F(CoverageMapTest, StationLabelsLieInsideTheMap) {
+  const pugi::xml_node frame = Svg().select_node("//clipPath[@id='map-frame']/rect").node();
+  const double left = frame.attribute("x").as_double();
+  const double top = frame.attribute("y").as_double();
+  const double right = left + frame.attribute("width").as_double();
+  const double bottom = top + frame.attribute("height").as_double();
+  for (const pugi::xpath_node& found : Svg().select_nodes("//g[@data-letter]/text")) {
+    const pugi::xml_node text = found.node();
+    SCOPED_TRACE(text.child_value());
+    const double x = text.attribute("x").as_double();
+    const double y = text.attribute("y").as_double();
+    const std::string anchor = text.attribute("text-anchor").value();
+    const double width = batch::svg::TextWidth(text.child_value(), 17.0);
+    const double from = anchor == "end" ? x - width : anchor == "middle" ? x - width / 2 : x;
+    EXPECT_GE(from, left);
+    EXPECT_LE(from + width, right);
+    EXPECT_GE(y - 17.0, top);
+    EXPECT_LE(y, bottom);
   }
 }
 
