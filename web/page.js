@@ -196,8 +196,17 @@
       near: fix ? form.near.value.trim() : '',
       asf: form.asf.value.trim(),
       format: format,
-      input: form.input.value
+      input: form.input.value,
+      plotWidth: plotWidth()
     };
+  }
+
+  // The plot is drawn for the width it is shown at, so that its labels and legend keep their
+  // size on a phone: the width of the results' box, at most 720 pixels.
+  function plotWidth() {
+    var main = document.querySelector('main');
+    var room = main ? main.clientWidth - 46 : 720;
+    return Math.max(280, Math.min(720, room));
   }
 
   // The conditions of a conversion, stated with its results.
@@ -255,6 +264,7 @@
     results.appendChild(thead);
 
     var body = document.createElement('tbody');
+    var card = cardColumns(head);
     for (var r = 1; r < table.length; r++) {
       var cells = table[r];
       var tr = document.createElement('tr');
@@ -265,11 +275,50 @@
         td.setAttribute('data-label', c < head.length ? head[c] : '');
         if (c === statusAt) td.className = 'col-status';
         else if (c === messageAt) td.className = 'col-message';
+        if (card[c]) td.classList.add('card-' + card[c]);
         tr.appendChild(td);
       }
+      markCard(tr, cells.length - Object.keys(card).length);
       body.appendChild(tr);
     }
     results.appendChild(body);
+  }
+
+  // ---- the cards of a phone --------------------------------------------------------------
+
+  // On a phone each row is a card that shows first what a navigator reads (the name, the
+  // position or the readings, the status and the message) and the other columns when opened.
+  // The columns of the card's face, by index: the first name column, the command's own
+  // position (or readings) columns, its status and message.
+  function cardColumns(head) {
+    var face = {};
+    var name = -1;
+    for (var i = 0; i < head.length && name < 0; i++) {
+      if (String(head[i]).toLowerCase() === 'name') name = i;
+    }
+    if (name >= 0) face[name] = 'name';
+    var shown = form.direction.value === 'fix' ? ['lat_dm', 'lon_dm'] : ['td1', 'td2'];
+    shown.forEach(function (column) {
+      var at = lastIndexOf(head, column);
+      if (at >= 0) face[at] = 'value';
+    });
+    var at = lastIndexOf(head, 'status');
+    if (at >= 0) face[at] = 'status';
+    at = lastIndexOf(head, 'message');
+    if (at >= 0) face[at] = 'message';
+    return face;
+  }
+
+  function markCard(tr, hidden) {
+    tr.classList.add('card');
+    tr.setAttribute('data-more', hidden + ' more column' + (hidden === 1 ? '' : 's'));
+    tr.tabIndex = 0;
+    tr.setAttribute('aria-expanded', 'false');
+  }
+
+  function toggleCard(tr) {
+    var open = tr.classList.toggle('open');
+    tr.setAttribute('aria-expanded', open ? 'true' : 'false');
   }
 
   // The module's picture as it is, an SVG element.
@@ -414,6 +463,18 @@
       if (form.direction.value === 'fix' && !form.near.value) form.near.value = '55,36';
     });
     $('convert').addEventListener('click', onConvert);
+    // A card opens and closes by a tap, or Enter or the space bar on it.
+    $('results').addEventListener('click', function (event) {
+      var tr = event.target.closest && event.target.closest('tr.card');
+      if (tr && window.getSelection().toString() === '') toggleCard(tr);
+    });
+    $('results').addEventListener('keydown', function (event) {
+      var tr = event.target.closest && event.target.closest('tr.card');
+      if (tr && event.target === tr && (event.key === 'Enter' || event.key === ' ')) {
+        event.preventDefault();
+        toggleCard(tr);
+      }
+    });
     form.input.addEventListener('keydown', function (event) {
       if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
         event.preventDefault();

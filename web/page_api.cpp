@@ -294,7 +294,11 @@ std::string ConvertResponse(std::string_view requestText, const std::string& sta
     json table = TableOf(out.str());
     const batch::PreparedChain* chain =
         options->chain ? catalog.Find(*options->chain, options->pairs, message) : nullptr;
-    response["plot"] = chain != nullptr ? PlotSvg(*chain, PointsOf(table, options->command)) : "";
+    const auto plotWidth = request.find("plotWidth");
+    const double width =
+        plotWidth != request.end() && plotWidth->is_number() ? plotWidth->get<double>() : 720.0;
+    response["plot"] =
+        chain != nullptr ? PlotSvg(*chain, PointsOf(table, options->command), width) : "";
     response["table"] = std::move(table);
   }
   return Dump(response);

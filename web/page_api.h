@@ -4,7 +4,8 @@
 //
 // Request:  {"command": "fix" | "readings", "datum": "wgs84" | "wgs72" | "nad",
 //            "chain": "8000", "pair1": "W", "pair2": "X", "near": "LAT,LON" or "",
-//            "asf": "A1,A2" or "", "format": "csv" | "gpx" | "geojson", "input": "..."}
+//            "asf": "A1,A2" or "", "format": "csv" | "gpx" | "geojson" | "kml",
+//            "input": "...", "plotWidth": the picture's width in pixels (720 when absent)}
 // Response: {"ok": bool, "exitStatus": 0 | 1 | 2, "message": "...", "notes": ["list:3: ..."],
 //            "output": "...", "table": [[header...], [row...], ...], "plot": "<svg ...>"}
 //   ok false with a message: the request cannot be converted at all (an unknown chain, a

@@ -198,7 +198,7 @@ TEST(PageApi, ThePictureHasTheStationsAndEachConvertedPointWhereTheTableHasIt) {
   pugi::xml_document poorSvg;
   ASSERT_TRUE(poorSvg.load_string(poor["plot"].get<std::string>().c_str()));
   EXPECT_EQ(poorSvg.select_nodes("//circle[@data-row='1' and contains(@class,'poor')]").size(), 1u);
-  EXPECT_EQ(svg.select_nodes("//circle[contains(@class,'poor')]").size(), 0u);
+  EXPECT_EQ(svg.select_nodes("//g[@id='points']/circle[contains(@class,'poor')]").size(), 0u);
 }
 
 TEST(PageApi, ChainsAreTheFilesChains) {
