@@ -37,22 +37,46 @@ class SilentConsole final : public ConsoleDevice {
   std::exit(2);
 }
 
-// The published emission delays of the pairs' secondaries, found as the chain search finds
-// the secondaries: pair 1's is the first record with its letter after the master, pair 2's
-// the next record with its letter after that one.
-std::array<std::optional<double>, kPairCount> PublishedEmissionDelays(
+// The places in the listing of the pairs' secondaries, found as the chain search finds them:
+// pair 1's is the first record with its letter after the master, pair 2's the next record
+// with its letter after that one; none where there is no such record.
+std::array<std::optional<std::size_t>, kPairCount> SecondariesOf(
     const ChainListing& listing, const std::array<char, kPairCount>& letters) {
-  std::array<std::optional<double>, kPairCount> delays{};
+  std::array<std::optional<std::size_t>, kPairCount> found{};
   std::size_t next = 0;
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
     while (next < listing.secondaries.size() && listing.secondaries[next] != letters[pair]) {
       ++next;
     }
     if (next == listing.secondaries.size()) break;
-    delays[pair] = listing.publishedEmissionDelay[next];
+    found[pair] = next;
     ++next;
   }
+  return found;
+}
+
+// The published emission delays of the pairs' secondaries.
+std::array<std::optional<double>, kPairCount> PublishedEmissionDelays(
+    const ChainListing& listing, const std::array<char, kPairCount>& letters) {
+  std::array<std::optional<double>, kPairCount> delays{};
+  const auto found = SecondariesOf(listing, letters);
+  for (std::size_t pair = 0; pair < kPairCount; ++pair) {
+    if (found[pair]) delays[pair] = listing.publishedEmissionDelay[*found[pair]];
+  }
   return delays;
+}
+
+// The names of the master and of the pairs' secondaries.
+std::array<std::string, 1 + kPairCount> StationNames(const ChainListing& listing,
+                                                     const std::array<char, kPairCount>& letters) {
+  std::array<std::string, 1 + kPairCount> names{listing.master.name};
+  const auto found = SecondariesOf(listing, letters);
+  for (std::size_t pair = 0; pair < kPairCount; ++pair) {
+    if (found[pair] && *found[pair] < listing.stations.size()) {
+      names[pair + 1] = listing.stations[*found[pair]].name;
+    }
+  }
+  return names;
 }
 
 // A record's station: its position in signed degrees, from its fields as the station search
@@ -193,6 +217,7 @@ const PreparedChain* ChainCatalog::Find(std::int32_t gri, std::array<char, kPair
   PrepareChain(chain, prepared->ellipsoid);
   prepared->terms = EllipsoidTerms(datum_.semiMajorAxis, datum_.semiMinorAxis);
   prepared->publishedEmissionDelay = PublishedEmissionDelays(*listing, letters);
+  prepared->stationNames = StationNames(*listing, letters);
   if (source == EmissionDelaySource::Published) {
     // The emission delay is the constant term of the pair's reading and nothing else is
     // derived from it, so the published figure takes the computed one's place alone.

@@ -324,6 +324,9 @@ TEST_F(CoverageMapTest, NamesTheChainAndDrawsItsStationsWhereTheProjectionPutsTh
       {"W", {61 + 45 / 60.0 + 32.4 / 3600, 33 + 41 / 60.0 + 40.4 / 3600}},
       {"X", {53 + 7 / 60.0 + 55.2 / 3600, 25 + 23 / 60.0 + 46.0 / 3600}},
   };
+  const std::map<std::string, std::string> labels{{"M", "Karachev (near Bryansk) (M)"},
+                                                  {"W", "Petrozavodsk (W)"},
+                                                  {"X", "Slonim (Belarus) (X)"}};
   std::set<std::string> seen;
   for (const pugi::xpath_node& found : Svg().select_nodes("//g[@data-letter]")) {
     const pugi::xml_node station = found.node();
@@ -339,7 +342,8 @@ TEST_F(CoverageMapTest, NamesTheChainAndDrawsItsStationsWhereTheProjectionPutsTh
     const pugi::xml_node mark = station.child("circle");
     EXPECT_NEAR(mark.attribute("cx").as_double(), drawn.x, 0.06);
     EXPECT_NEAR(mark.attribute("cy").as_double(), drawn.y, 0.06);
-    EXPECT_EQ(station.child("text").text().as_string(), letter);
+    // Labelled with the name the transmitter file gives it, and its letter.
+    EXPECT_EQ(station.child("text").text().as_string(), labels.at(letter));
   }
   EXPECT_EQ(seen.size(), 3u);
   // The baselines run from the master to each secondary.
