@@ -569,6 +569,9 @@ class PageTest(unittest.TestCase):
                 with open(path, 'wb') as png:
                     png.write(base64.b64decode(shot['data']))
                 print('\nscreenshot %s (%d x %d)' % (path, width, height), file=sys.stderr)
+                # The README's picture of the page is the desktop's.
+                if width == 1280 and ARGS.docs:
+                    shutil.copyfile(path, os.path.join(ARGS.docs, 'web-page.png'))
         self.set_width(1280)
 
 
@@ -579,6 +582,8 @@ def main():
     parser.add_argument('--dialgp', required=True, help='the native dialgp binary')
     parser.add_argument('--data', required=True, help='the folder of the transmitter files')
     parser.add_argument('--screenshots', required=True, help='where the screenshots go')
+    parser.add_argument('--docs', help='the README\'s pictures folder, docs/, to write the '
+                        'screenshot at 1280 px into as web-page.png')
     ARGS, rest = parser.parse_known_args()
     ARGS.dialgp = os.path.abspath(ARGS.dialgp)
     if not os.path.exists(ARGS.page):
