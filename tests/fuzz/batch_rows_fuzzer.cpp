@@ -1,7 +1,8 @@
 // Fuzzes the batch commands' rows in-process: any bytes as the CSV input of fix, readings or
 // calibrate on the shipped chain 8000, in any output format. No input may crash the run; a
 // CSV output must read back as CSV with one row per input record after the header, each at
-// least as wide as the header; GPX must parse as XML and GeoJSON as JSON.
+// least as wide as the header; GPX must parse as XML, GeoJSON as JSON, and KML as XML with a
+// placemark for every row.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   batch::BatchOptions options;
   options.command = static_cast<batch::Command>((data[0] & 0x3f) % 3);
-  options.format = static_cast<batch::OutputFormat>(((data[0] & 0x3f) / 3) % 3);
+  options.format = static_cast<batch::OutputFormat>(((data[0] & 0x3f) / 3) % 4);
   options.chain = 8000;
   options.pairs = {'W', 'X'};
   options.near = batch::StartPosition{55.0, 37.0};
@@ -103,6 +104,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case batch::OutputFormat::GeoJson:
       if (!nlohmann::json::accept(out.str())) fuzz::Fault("the GeoJSON output is not JSON");
       break;
+    case batch::OutputFormat::Kml: {
+      // Every row is a Placemark, with a position or in the folder of those without.
+      pugi::xml_document document;
+      if (!document.load_string(out.str().c_str())) fuzz::Fault("the KML output is not XML");
+      const std::int64_t placemarks = static_cast<std::int64_t>(
+          document.select_nodes("/kml/Document/Placemark | /kml/Document/Folder/Placemark").size());
+      if (placemarks != totals.rows) fuzz::Fault("not one KML placemark per input row");
+      break;
+    }
   }
   return 0;
 }
