@@ -44,9 +44,10 @@ constexpr std::string_view kCoverageExamples =
     "\nExamples:\n"
     "  dialgp coverage --chain 8000 --pairs W,X -o chain8000.svg\n"
     "  dialgp coverage --chain 7950 --range 1500 --sigma 0.2 -o chain7950.svg\n"
-    "Draws the chain's stations, both pairs' lines of position every 100 us and the\n"
-    "expected position error (error_m) as shaded bands over the area within --range of\n"
-    "all three stations, as an SVG picture.\n";
+    "Draws, against the coast, the chain's stations, both pairs' lines of position every\n"
+    "100 us, the expected position error (error_m) as shaded bands over the area within\n"
+    "--range of all three stations and a hatch where fixes are ambiguous (two crossings\n"
+    "within reception), as an SVG picture.\n";
 constexpr std::string_view kChainsExamples =
     "\nExamples:\n"
     "  dialgp chains --datum wgs72\n"

@@ -1,6 +1,7 @@
 // The KML document written with pugixml one Placemark at a time.
 #include "batch/kml_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <pugixml.hpp>
@@ -67,8 +68,11 @@ class KmlWriter final : public WaypointWriter {
       if (spill_ != nullptr) {
         std::rewind(spill_);
         char block[1 << 14];
-        for (std::size_t read; (read = std::fread(block, 1, sizeof block, spill_)) > 0;) {
+        for (std::size_t left = spilled_; left > 0;) {
+          const std::size_t read = std::fread(block, 1, std::min(left, sizeof block), spill_);
+          if (read == 0) break;
           out.write(block, static_cast<std::streamsize>(read));
+          left -= read;
         }
       }
       out << held_ << "    </Folder>\n";
@@ -95,18 +99,19 @@ class KmlWriter final : public WaypointWriter {
   }
 
   // A Placemark of the folder kept for the end; past kHeldInMemory the held text goes to a
-  // temporary file, or stays in memory where none can be made.
+  // temporary file, or stays in memory where none can be made or written (the file's text up
+  // to its last whole write is kept).
   void Hold(const std::string& text) {
     heldAny_ = true;
     held_ += text;
-    if (held_.size() < kHeldInMemory) return;
-    if (spill_ == nullptr && !spillFailed_) {
-      spill_ = std::tmpfile();
-      spillFailed_ = spill_ == nullptr;
-    }
+    if (held_.size() < kHeldInMemory || spillFailed_) return;
+    if (spill_ == nullptr) spill_ = std::tmpfile();
     if (spill_ != nullptr && std::fwrite(held_.data(), 1, held_.size(), spill_) == held_.size()) {
+      spilled_ += held_.size();
       held_.clear();
+      return;
     }
+    spillFailed_ = true;
   }
 
   void AppendText(pugi::xml_node node, const char* element, const std::string& text) {
@@ -119,6 +124,7 @@ class KmlWriter final : public WaypointWriter {
   std::string scratch_;
   std::string held_;  // Placemarks of the rows without a position, not yet in spill_
   std::FILE* spill_ = nullptr;
+  std::size_t spilled_ = 0;  // the bytes of spill_ written whole
   bool spillFailed_ = false;
   bool heldAny_ = false;
 };
