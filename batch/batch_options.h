@@ -39,6 +39,7 @@ struct BatchOptions {
   std::string output = "-";
   bool quiet = false;
   std::vector<std::string> columns;  // names of a headerless file's columns
+  std::optional<char> delimiter;     // ',', ';' or '\t'; unset, found from the first line
   std::string input = "-";
 };
 
