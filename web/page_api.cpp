@@ -47,7 +47,7 @@ constexpr ControlName kControlNames[] = {
     {"--chain", "Chain"},
     {"--datum", "Datum"},
     {"; name them with --columns for a file without a header",
-     "; a list without a header begins with its first row"},
+     "; a list without a header begins with its first row of numbers"},
 };
 
 // A message of the batch commands in the page's words: each option named by its control.

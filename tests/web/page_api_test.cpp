@@ -131,7 +131,8 @@ TEST(PageApi, RequestsThatCannotBeConvertedAreRefusedWithAMessage) {
       {{{"command", "fix"}, {"asf", "x"}, {"input", "td1,td2\n1,2\n"}},
        "ASF offsets wants two offsets"},
       {{{"command", "fix"}, {"input", "td1,x\n55,37\n"}},
-       "no column td2 (the columns are td1,x; a list without a header begins with its first row)"},
+       "no column td2 (the columns are td1,x; a list without a header begins with its first row "
+       "of numbers)"},
       {{{"command", "fix"}, {"input", "lat,lon\n55,37\n"}}, "td1"},
       {{{"command", "plot"}, {"input", ""}}, "the direction is fix"},
       {{{"command", "fix"}, {"datum", "ed50"}, {"input", ""}}, "the datum is"},
