@@ -3,11 +3,13 @@
 #include "batch/batch_options.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <iostream>
 #include <string_view>
 
+#include "batch/list_separator.h"
 #include "batch/number_text.h"
 #include "batch/position_text.h"
 #include "fix/crossing_search.h"
@@ -26,6 +28,7 @@ constexpr std::string_view kFixExamples =
     "  dialgp fix --chain 8000 --pairs W,X --near 55,37 spots.csv -o spots-fixed.csv\n"
     "  dialgp fix --chain 8000 --near '55 20 N,37 E' --format gpx spots.csv -o spots.gpx\n"
     "  dialgp fix --chain 8000 --columns td1,td2,name,comment --near 55,37 logbook.txt\n"
+    "  dialgp fix --chain 8000 --near 55,37 export.csv   (td1;td2;name with 14627,58)\n"
     "Input columns: td1, td2 (microseconds); per row, overriding the options: gri, pair1,\n"
     "pair2, near_lat, near_lon, asf1, asf2. Other columns are carried through.\n";
 constexpr std::string_view kReadingsExamples =
@@ -38,8 +41,9 @@ constexpr std::string_view kCalibrateExamples =
     "\nExamples:\n"
     "  dialgp calibrate --chain 8000 --pairs W,X known-marks.csv\n"
     "Input columns: lat, lon and the readings observed there, td1, td2. Each row gets its\n"
-    "offsets asf1, asf2 (observed less computed, microseconds); their mean closes the run\n"
-    "on standard error in the form of --asf.\n";
+    "offsets asf1, asf2 (observed less computed, microseconds); their median and spread\n"
+    "close the run on standard error in the form of --asf. A row whose offsets lie more\n"
+    "than five median absolute deviations and 1 us from the median is an outlier, left out.\n";
 constexpr std::string_view kCoverageExamples =
     "\nExamples:\n"
     "  dialgp coverage --chain 8000 --pairs W,X -o chain8000.svg\n"
@@ -85,9 +89,15 @@ void AddAccuracyOptions(CLI::App& command, std::optional<std::string>& sigma,
 // The options of a command; `near` is null for the commands that solve no fix.
 void AddSharedOptions(CLI::App& command, BatchOptions& options, std::string* near,
                       std::string& pairs, std::string& asf, std::string& format,
-                      std::string& columns, std::string& emissionDelay, bool withInput) {
-  command.add_option("--datum", options.datum, "wgs84, wgs72 or nad (default wgs84)")
-      ->check(CLI::IsMember({"wgs84", "wgs72", "nad"}));
+                      std::string& columns, std::string& delimiter, std::string& emissionDelay,
+                      bool withInput) {
+  command
+      .add_option("--datum", options.datum,
+                  "wgs84, wgs72 or nad, in any case (WGS84, WGS-72; default wgs84)")
+      ->check([](const std::string& name) {
+        return DatumNamed(name) != nullptr ? std::string()
+                                           : "the datum is wgs84, wgs72 or nad: '" + name + "'";
+      });
   command.add_option("--stations", options.stations,
                      "folder of the transmitter files (default: the current folder if it holds "
                      "the datum's file, else the installed share/dialgp)");
@@ -111,6 +121,10 @@ void AddSharedOptions(CLI::App& command, BatchOptions& options, std::string* nea
   command.add_option("--columns", columns,
                      "names of the columns of a file without a header, such as "
                      "td1,td2,name,comment");
+  command.add_option("--delimiter", delimiter,
+                     "the separator of the input's fields: comma, semicolon or tab (default: "
+                     "the one of the first line); with a semicolon or a tab a number may have "
+                     "a decimal comma, and the output keeps the input's separator and mark");
   command.add_option("FILE", options.input, "the CSV input, - for standard input (default)");
   if (near != nullptr) {
     command.add_option("--near", *near,
@@ -121,8 +135,27 @@ void AddSharedOptions(CLI::App& command, BatchOptions& options, std::string* nea
 
 }  // namespace
 
+namespace {
+
+// A datum's name reduced to its letters and digits in lower case: "WGS-84" and "wgs84" alike.
+std::string DatumKey(std::string_view name) {
+  std::string key;
+  for (char c : name) {
+    if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+      key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+  }
+  return key;
+}
+
+}  // namespace
+
 const Datum* DatumNamed(std::string_view name) {
-  const std::string_view file = name == "wgs72" ? "FWGS72." : name == "nad" ? "FNAD." : "FWGS84.";
+  const std::string key = DatumKey(name);
+  const std::string_view file = key == "wgs84"   ? "FWGS84."
+                                : key == "wgs72" ? "FWGS72."
+                                : key == "nad"   ? "FNAD."
+                                                 : "";
   for (const Datum& datum : kDatums) {
     if (datum.transmitterFile == file) return &datum;
   }
@@ -152,12 +185,19 @@ std::optional<StartPosition> ParseStartPosition(const std::string& text, std::st
 std::optional<std::array<char, 2>> ParsePairs(const std::string& text, std::string& message) {
   std::string first;
   std::string second;
-  if (!SplitPair(text, first, second) || first.size() != 1 || second.size() != 1 ||
-      first[0] < 'A' || first[0] > 'Z' || second[0] < 'A' || second[0] > 'Z') {
+  const auto letter = [](std::string_view part) -> char {
+    part = TrimBlanks(part);
+    if (part.size() != 1 || std::isalpha(static_cast<unsigned char>(part[0])) == 0) return ' ';
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(part[0])));
+  };
+  const std::array<char, 2> letters =
+      SplitPair(text, first, second) ? std::array<char, 2>{letter(first), letter(second)}
+                                     : std::array<char, 2>{' ', ' '};
+  if (letters[0] == ' ' || letters[1] == ' ') {
     message = "--pairs wants two station letters, such as W,X: '" + text + "'";
     return std::nullopt;
   }
-  return std::array<char, 2>{first[0], second[0]};
+  return letters;
 }
 
 std::optional<double> ParsePositive(const std::string& option, const std::string& text,
@@ -193,6 +233,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   std::string asf;
   std::string format = "csv";
   std::string columns;
+  std::string delimiter;
   std::string emissionDelay;
   std::optional<std::string> sigma;
   std::optional<std::string> range;
@@ -216,10 +257,14 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_subcommand("stations",
                      "import a station table's chains into the transmitter files (see 'dialgp "
                      "stations import --help')");
-  AddSharedOptions(*fix, options, &near, pairs, asf, format, columns, emissionDelay, true);
-  AddSharedOptions(*readings, options, nullptr, pairs, asf, format, columns, emissionDelay, true);
-  AddSharedOptions(*calibrate, options, nullptr, pairs, asf, format, columns, emissionDelay, true);
-  AddSharedOptions(*chains, options, nullptr, pairs, asf, format, columns, emissionDelay, false);
+  AddSharedOptions(*fix, options, &near, pairs, asf, format, columns, delimiter,
+                   emissionDelay, true);
+  AddSharedOptions(*readings, options, nullptr, pairs, asf, format, columns, delimiter,
+                   emissionDelay, true);
+  AddSharedOptions(*calibrate, options, nullptr, pairs, asf, format, columns, delimiter,
+                   emissionDelay, true);
+  AddSharedOptions(*chains, options, nullptr, pairs, asf, format, columns, delimiter,
+                   emissionDelay, false);
   chains->add_flag("--stations-list", options.stationsList,
                    "each station's name and position, as CSV");
   chains->add_option("--near", near,
@@ -227,7 +272,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   AddAccuracyOptions(*chains, sigma, &range);
   AddAccuracyOptions(*fix, sigma, &range);
   AddAccuracyOptions(*readings, sigma, nullptr);
-  AddSharedOptions(*coverage, options, nullptr, pairs, asf, format, columns, emissionDelay, false);
+  AddSharedOptions(*coverage, options, nullptr, pairs, asf, format, columns, delimiter,
+                   emissionDelay, false);
   coverage->add_option("--chain", options.chain, "GRI of the chain, such as 8000")->required();
   coverage->add_option("--pairs", pairs,
                        "secondaries of pair 1 and pair 2, such as W,X (default: the chain's "
@@ -322,6 +368,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   if (!emissionDelay.empty()) {
     options.emissionDelay = emissionDelay == "published" ? EmissionDelaySource::Published
                                                          : EmissionDelaySource::Computed;
+  }
+  if (!delimiter.empty()) {
+    options.delimiter = SeparatorNamed(delimiter);
+    if (!options.delimiter) {
+      return usage("--delimiter wants comma, semicolon or tab: '" + delimiter + "'");
+    }
   }
   if (!columns.empty()) {
     std::size_t from = 0;

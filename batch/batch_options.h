@@ -41,6 +41,7 @@ struct BatchOptions {
   bool quiet = false;
   std::vector<std::string> columns;  // names of a headerless file's columns
   bool stationsList = false;  // chains: each station's name and position, one row each
+  std::optional<char> delimiter;     // ',', ';' or '\t'; unset, found from the first line
   std::string input = "-";
 };
 

@@ -171,6 +171,13 @@ int RunRows(const BatchOptions& options, ChainCatalog& catalog) {
   ProgressLine progress(!options.quiet && isatty(STDERR_FILENO) == 1, inputSize);
   const RowTotals totals = conversion.Run(output.stream(), std::cerr, &progress);
   progress.Clear();
+  if (totals.malformed && output.isFile()) {
+    // A list cut short by a fault is no list to replace the old file with.
+    std::cerr << "dialgp: " << options.output
+              << ": left as it was: nothing was written to it, as the input stopped being CSV\n";
+    FinishRows(options, totals, std::cerr);
+    return 1;
+  }
   if (!output.Commit()) return Fail(output.message());
 
   return FinishRows(options, totals, std::cerr);

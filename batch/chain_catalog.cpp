@@ -2,6 +2,7 @@
 // file's own records, the same search for a chain's stations and the same precomputation.
 #include "batch/chain_catalog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -165,6 +166,20 @@ std::string ChainCatalog::ChainsText() const {
   return text;
 }
 
+namespace {
+
+// Pair 1 and pair 2 of a chain's station setup exchanged, before its precomputation.
+void SwapPairs(ChainSetup& chain) {
+  std::swap(chain.pairSystem[0], chain.pairSystem[1]);
+  std::swap(chain.codingDelay[0], chain.codingDelay[1]);
+  std::swap(chain.stationDegrees[0], chain.stationDegrees[1]);
+  std::swap(chain.stationMinutes[0], chain.stationMinutes[1]);
+  std::swap(chain.stationSeconds[0], chain.stationSeconds[1]);
+  std::swap(chain.secondaryLetter[0], chain.secondaryLetter[1]);
+}
+
+}  // namespace
+
 const PreparedChain* ChainCatalog::Find(std::int32_t gri, std::array<char, kPairCount> letters,
                                         std::string& message, EmissionDelaySource source) {
   const ChainListing* listing = nullptr;
@@ -198,7 +213,16 @@ const PreparedChain* ChainCatalog::Find(std::int32_t gri, std::array<char, kPair
   chain.gri = gri;
   chain.secondaryLetter = letters;
   RewindUnit(kTransmitterUnit);
-  const ChainSearchResult found = FindChainStations(chain);
+  ChainSearchResult found = FindChainStations(chain);
+  if (found.outcome == ChainSearch::SecondaryNotFound && letters[0] != letters[1]) {
+    // The file is searched forward, as the dialogue searches it: secondaries asked for
+    // against the file's order are found the other way round and their pairs swapped, since
+    // pair order is the user's.
+    chain.secondaryLetter = {letters[1], letters[0]};
+    RewindUnit(kTransmitterUnit);
+    found = FindChainStations(chain);
+    if (found.outcome == ChainSearch::Found) SwapPairs(chain);
+  }
   switch (found.outcome) {
     case ChainSearch::Found:
       break;
@@ -207,7 +231,7 @@ const PreparedChain* ChainCatalog::Find(std::int32_t gri, std::array<char, kPair
       std::string secondaries;
       for (char letter : listing->secondaries) secondaries += letter;
       message = "chain " + std::to_string(gri) + " has no secondaries " + letters[0] + " and " +
-                letters[1] + " in this order (it has " + secondaries + ")";
+                letters[1] + " (it has " + secondaries + ")";
       return nullptr;
     }
     case ChainSearch::ReadError:

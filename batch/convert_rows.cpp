@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <map>
 #include <optional>
@@ -14,7 +15,10 @@
 #include <utility>
 
 #include "batch/csv_writer.h"
+#include "batch/list_separator.h"
 #include "batch/number_text.h"
+#include "batch/offset_spread.h"
+#include "batch/output_columns.h"
 #include "batch/position_text.h"
 #include "batch/progress_line.h"
 #include "batch/kml_writer.h"
@@ -25,8 +29,6 @@ namespace {
 
 // Output rows are gathered in a buffer and written in blocks of about this size.
 constexpr std::size_t kOutputBlock = 1u << 16;
-// The progress line is offered the count every so many rows.
-constexpr std::int64_t kProgressEvery = 512;
 
 std::string Lower(std::string_view text) {
   std::string lower;
@@ -44,6 +46,13 @@ struct ColumnIndex {
   int td1 = -1, td2 = -1, lat = -1, lon = -1, gri = -1, pair1 = -1, pair2 = -1;
   int nearLat = -1, nearLon = -1, asf1 = -1, asf2 = -1, name = -1, comment = -1;
 };
+
+// The columns the conversion reads as numbers or positions, where a list separated by
+// semicolons or tabs may write a decimal comma.
+std::array<int, 8> NumberColumns(const ColumnIndex& index) {
+  return {index.td1,     index.td2,     index.lat,  index.lon,
+          index.nearLat, index.nearLon, index.asf1, index.asf2};
+}
 
 ColumnIndex IndexColumns(const std::vector<std::string>& names) {
   ColumnIndex index;
@@ -154,6 +163,7 @@ struct RowResult {
   std::int32_t passes = 0;
   const PreparedChain* chain = nullptr;  // the chain converted on
   bool ambiguous = false;                // fix: more than one crossing, none chosen by a start
+  bool outlier = false;                  // calibrate: offsets far outside the others'
   bool hasAccuracy = false;
   FixAccuracy accuracy;
   bool hasAlternative = false;  // fix: another crossing within reception
@@ -231,12 +241,12 @@ class RowConverter {
       std::string_view letter = cell;
       while (!letter.empty() && letter.front() == ' ') letter.remove_prefix(1);
       while (!letter.empty() && letter.back() == ' ') letter.remove_suffix(1);
-      if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z') {
+      if (letter.size() != 1 || std::isalpha(static_cast<unsigned char>(letter[0])) == 0) {
         message = std::string(pair == 0 ? "pair1" : "pair2") +
                   " is not a station letter such as W: '" + std::string(cell) + "'";
         return nullptr;
       }
-      letters[pair] = letter[0];
+      letters[pair] = static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
     }
     if ((letters[0] == ' ') != (letters[1] == ' ')) {
       message = "names the secondary of one pair only: give pair1 and pair2, or --pairs";
@@ -422,6 +432,7 @@ std::string_view StatusText(Command command, const RowResult& result) {
   switch (result.status) {
     case RowResult::Status::Converted:
       if (result.ambiguous) return "ambiguous";
+      if (result.outlier) return "outlier";
       return command == Command::Fix ? "fix" : "ok";
     case RowResult::Status::NoFix:
       return "no-fix";
@@ -431,16 +442,19 @@ std::string_view StatusText(Command command, const RowResult& result) {
   return "error";
 }
 
-// The output of the rows in the chosen format.
+// The output of the rows in the chosen format, with the list's separator and decimal mark.
 class RowWriter {
  public:
   RowWriter(const BatchOptions& options, std::ostream& out, std::vector<std::string> names,
-            const ColumnIndex& columns)
+            const ColumnIndex& columns, char separator)
       : options_(options),
         out_(out),
         names_(std::move(names)),
         columns_(columns),
-        added_(AddedColumns(options)) {
+        separator_(separator),
+        added_(AddedColumns(options)),
+        placed_(PlaceAddedColumns(names_, added_)) {
+    for (std::string_view column : added_) kinds_.push_back(AddedValueOf(column));
     if (options_.format == OutputFormat::Gpx) waypoints_ = MakeGpxWriter();
     if (options_.format == OutputFormat::GeoJson) waypoints_ = MakeGeoJsonWriter();
     if (options_.format == OutputFormat::Kml) waypoints_ = MakeKmlWriter();
@@ -448,35 +462,38 @@ class RowWriter {
       waypoints_->Begin(out_);
       return;
     }
-    std::vector<std::string_view> header(names_.begin(), names_.end());
-    header.insert(header.end(), added_.begin(), added_.end());
-    AppendCsvRecord(buffer_, header);
+    std::vector<std::string_view> header(placed_.header.begin(), placed_.header.end());
+    AppendCsvRecord(buffer_, header, separator_);
   }
 
-  // False when the row has no place in a waypoint format (no position to show).
-  bool Write(const CsvRecord& record, const RowResult& result) {
+  // False when the row has no place in the format (GPX, for a row without a position).
+  // `decimalComma`: the row's numbers are written with a decimal comma.
+  bool Write(const CsvRecord& record, const RowResult& result, bool decimalComma) {
     if (waypoints_) return WriteWaypoint(record, result);
     AddedValues(result);
-    if (!record.text.empty()) {
+    if (decimalComma) {
+      for (std::size_t i = 0; i < values_.size(); ++i) {
+        if (kinds_[i] == AddedValue::Text) continue;
+        std::replace(values_[i].begin(), values_[i].end(), '.', ',');
+      }
+    }
+    if (!record.text.empty() && !placed_.inPlace && record.fields.size() <= names_.size()) {
       // A line without quotes is carried through as it stands, its blanks included.
       buffer_ += record.text;
       // A short row is padded so that the added columns stand under their names.
-      for (std::size_t i = record.fields.size(); i < names_.size(); ++i) buffer_ += ',';
+      for (std::size_t i = record.fields.size(); i < names_.size(); ++i) buffer_ += separator_;
       // The added values are numbers, statuses and position texts, which never need quotes,
       // and last the message, which may.
       for (std::size_t i = 0; i + 1 < values_.size(); ++i) {
-        buffer_ += ',';
+        buffer_ += separator_;
         buffer_ += values_[i];
       }
-      buffer_ += ',';
-      AppendCsvField(buffer_, values_.back());
+      buffer_ += separator_;
+      AppendCsvField(buffer_, values_.back(), separator_);
       buffer_ += '\n';
     } else {
-      fields_.clear();
-      for (const std::string& field : record.fields) fields_.emplace_back(field);
-      while (fields_.size() < names_.size()) fields_.emplace_back();
-      for (const std::string& value : values_) fields_.emplace_back(value);
-      AppendCsvRecord(buffer_, fields_);
+      PlaceFields(record);
+      AppendCsvRecord(buffer_, fields_, separator_);
     }
     if (buffer_.size() >= kOutputBlock) Flush();
     return true;
@@ -491,6 +508,15 @@ class RowWriter {
   void Flush() {
     out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
     buffer_.clear();
+  }
+
+  // The output row's fields: the record's under the header (the cells of a row wider than
+  // the header left out: its message names them), and the added values in their places.
+  void PlaceFields(const CsvRecord& record) {
+    fields_.assign(placed_.header.size(), std::string_view());
+    const std::size_t width = std::min(record.fields.size(), names_.size());
+    for (std::size_t i = 0; i < width; ++i) fields_[i] = record.fields[i];
+    for (std::size_t i = 0; i < values_.size(); ++i) fields_[placed_.addedAt[i]] = values_[i];
   }
 
   void AddedValues(const RowResult& result) {
@@ -545,56 +571,57 @@ class RowWriter {
     if (std::isfinite(result.accuracy.errorMetres)) AppendFixed(error, result.accuracy.errorMetres, 1);
   }
 
+  // GPX has a waypoint for a row with a position only; GeoJSON keeps every row, a row
+  // without a position as a feature whose geometry is null, and KML as a placemark without
+  // a point in a folder of its own.
   bool WriteWaypoint(const CsvRecord& record, const RowResult& result) {
     const bool located = result.status == RowResult::Status::Converted;
-    // KML keeps a row without a position, in a folder of its own.
-    if (!located && options_.format != OutputFormat::Kml) return false;
+    if (!located && options_.format == OutputFormat::Gpx) return false;
     Waypoint point;
-    point.latitude = result.latitude;
-    point.longitude = result.longitude;
+    point.latitude = located ? result.latitude : std::numeric_limits<double>::quiet_NaN();
+    point.longitude = located ? result.longitude : std::numeric_limits<double>::quiet_NaN();
+    std::string chain;
+    if (result.chain != nullptr) {
+      chain = std::to_string(result.chain->gri) + " " + result.chain->letters[0] + "/" +
+              result.chain->letters[1];
+    }
     point.name = std::string(Cell(record, columns_.name));
     if (point.name.empty()) point.name = "line " + std::to_string(record.line);
     point.description = std::string(Cell(record, columns_.comment));
-    if (!located) {
-      point.latitude = std::numeric_limits<double>::quiet_NaN();
-      point.longitude = point.latitude;
+    if (located) {
+      std::string values;
+      AppendFixed(values, result.values[0], 2);
+      values += ' ';
+      AppendFixed(values, result.values[1], 2);
+      const char* what = options_.command == Command::Calibrate ? " offsets " : " readings ";
+      point.comment = chain + what + values;
+      // An ambiguous fix or a poor crossing says so where a chart plotter shows it.
+      if (!result.message.empty()) point.comment += "; " + result.message;
+    } else {
       point.comment = "line " + std::to_string(record.line) + ": " + result.message;
-      AppendRowProperties(record, result, point);
-      waypoints_->Write(out_, point);
-      return true;
-    }
-    std::string values;
-    AppendFixed(values, result.values[0], 2);
-    values += ' ';
-    AppendFixed(values, result.values[1], 2);
-    const char* what = options_.command == Command::Calibrate ? " offsets " : " readings ";
-    const std::string chain = std::to_string(result.chain->gri) + " " + result.chain->letters[0] +
-                              "/" + result.chain->letters[1];
-    point.comment = chain + what + values;
-    // An ambiguous fix or a poor crossing says so where a chart plotter shows it.
-    if (!result.message.empty()) point.comment += "; " + result.message;
-    AppendRowProperties(record, result, point);
-    point.properties.emplace_back("chain", chain);
-    waypoints_->Write(out_, point);
-    return true;
-  }
-
-  // The row's columns and the added ones, as the point's properties.
-  void AppendRowProperties(const CsvRecord& record, const RowResult& result, Waypoint& point) {
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-      point.properties.emplace_back(names_[i], std::string(Cell(record, static_cast<int>(i))));
     }
     AddedValues(result);
+    PlaceFields(record);
+    std::vector<bool> numbers(placed_.header.size(), false);
     for (std::size_t i = 0; i < added_.size(); ++i) {
-      point.properties.emplace_back(std::string(added_[i]), values_[i]);
+      numbers[placed_.addedAt[i]] = kinds_[i] == AddedValue::Number;
     }
+    for (std::size_t i = 0; i < placed_.header.size(); ++i) {
+      point.properties.push_back({placed_.header[i], std::string(fields_[i]), numbers[i]});
+    }
+    point.properties.push_back({"chain", chain, false});
+    waypoints_->Write(out_, point);
+    return true;
   }
 
   const BatchOptions& options_;
   std::ostream& out_;
   std::vector<std::string> names_;
   const ColumnIndex& columns_;
+  const char separator_;
   const std::vector<std::string_view> added_;
+  const OutputColumns placed_;
+  std::vector<AddedValue> kinds_;  // of each added column
   std::unique_ptr<WaypointWriter> waypoints_;
   std::string buffer_;
   std::vector<std::string_view> fields_;
@@ -616,6 +643,76 @@ std::vector<std::string_view> RequiredColumns(Command command) {
   return {};
 }
 
+// A row wider than its header, as a decimal comma in a comma list or a comma inside an
+// unquoted name makes it: "4 cells where the header has 2 (extra: 37,25): ...".
+std::string WideRowMessage(const CsvRecord& record, std::size_t width, char separator) {
+  std::string message = std::to_string(record.fields.size()) + " cells where the header has " +
+                        std::to_string(width) + " (extra: ";
+  for (std::size_t i = width; i < record.fields.size(); ++i) {
+    if (i > width) message += separator == '\t' ? ' ' : separator;
+    message += record.fields[i];
+  }
+  message += "): ";
+  switch (separator) {
+    case ',':
+      return message + "a decimal comma, or a comma inside an unquoted name?";
+    case ';':
+      return message + "a semicolon inside an unquoted name?";
+    default:
+      return message + "a tab inside a name?";
+  }
+}
+
+// The decimal mark of a list separated by semicolons or tabs: a comma until its numbers
+// show a point (a semicolon list) or from the first number that shows a comma; the record
+// the conversion reads, its numbers' decimal commas read as points.
+class DecimalMark {
+ public:
+  DecimalMark(char separator, const ColumnIndex& columns)
+      : allowed_(AllowsDecimalComma(separator)),
+        comma_(separator == ';'),
+        numbers_(NumberColumns(columns)) {}
+
+  bool comma() const { return comma_; }
+
+  const CsvRecord& Readable(const CsvRecord& record) {
+    if (!allowed_) return record;
+    bool copied = false;
+    for (int column : numbers_) {
+      const std::string_view cell = Cell(record, column);
+      const bool hasComma = cell.find(',') != std::string_view::npos;
+      if (hasComma) {
+        comma_ = true;
+      } else if (cell.find('.') != std::string_view::npos) {
+        comma_ = false;
+      }
+      if (!hasComma) continue;
+      if (!copied) {
+        readable_.fields = record.fields;
+        readable_.line = record.line;
+        readable_.text = {};
+        copied = true;
+      }
+      ReadDecimalComma(readable_.fields[static_cast<std::size_t>(column)]);
+    }
+    return copied ? readable_ : record;
+  }
+
+ private:
+  const bool allowed_;
+  bool comma_;
+  const std::array<int, 8> numbers_;
+  CsvRecord readable_;
+};
+
+// A calibration row held until every row is in: whether it is an outlier depends on all.
+struct HeldRow {
+  CsvRecord record;
+  std::string text;  // the record's own line, which the reader's block no longer holds
+  RowResult result;
+  bool decimalComma = false;
+};
+
 }  // namespace
 
 struct RowConversion::State {
@@ -629,7 +726,20 @@ struct RowConversion::State {
   CsvRecord record;
 
   State(const BatchOptions& o, ChainCatalog& c, std::istream& i, std::string name)
-      : options(o), catalog(c), input(i), inputName(std::move(name)), reader(i) {}
+      : options(o),
+        catalog(c),
+        input(i),
+        inputName(std::move(name)),
+        reader(i, CsvReader::Splitting::Quick,
+               o.delimiter.value_or(CsvReader::kDetectSeparator)) {}
+
+  // The row's note on standard error, the progress line cleared first.
+  void Note(std::ostream& notes, ProgressLine* progress, std::int64_t line,
+            const std::string& message) const {
+    if (options.quiet) return;
+    if (progress != nullptr) progress->Clear();
+    notes << "dialgp: " << inputName << ':' << line << ": " << message << '\n';
+  }
 };
 
 RowConversion::RowConversion(const BatchOptions& options, ChainCatalog& catalog,
@@ -673,29 +783,36 @@ bool RowConversion::Start(std::string& message) {
 
 RowTotals RowConversion::Run(std::ostream& out, std::ostream& notes, ProgressLine* progress) {
   State& s = *state_;
-  RowWriter writer(s.options, out, s.names, s.columns);
+  // The first record is read before the writer starts: only then is a separator found.
+  CsvReader::Next next = s.reader.Read(s.record);
+  const char separator = s.reader.separator();
+  RowWriter writer(s.options, out, s.names, s.columns, separator);
   RowConverter converter(s.options, s.catalog, s.columns);
+  DecimalMark decimalMark(separator, s.columns);
+  // calibrate holds its rows: a row's status waits for the median of all.
+  const bool holdRows = s.options.command == Command::Calibrate;
+  std::deque<HeldRow> held;
   RowTotals totals;
   RowResult result;
-  for (;;) {
-    const CsvReader::Next next = s.reader.Read(s.record);
-    if (next == CsvReader::Next::End) break;
+  for (; next != CsvReader::Next::End; next = s.reader.Read(s.record)) {
     if (next == CsvReader::Next::Malformed) {
+      if (progress != nullptr) progress->Clear();
       notes << "dialgp: " << s.inputName << ':' << s.reader.line() << ": " << s.reader.message()
             << '\n';
       totals.malformed = true;
       break;
     }
     ++totals.rows;
-    converter.Convert(s.record, result);
+    if (s.record.fields.size() > s.names.size()) {
+      result = RowResult{};
+      result.message = WideRowMessage(s.record, s.names.size(), separator);
+    } else {
+      converter.Convert(decimalMark.Readable(s.record), result);
+    }
     switch (result.status) {
       case RowResult::Status::Converted:
         ++totals.converted;
         if (result.ambiguous) ++totals.ambiguous;
-        if (s.options.command == Command::Calibrate) {
-          totals.offsetSum[0] += result.values[0];
-          totals.offsetSum[1] += result.values[1];
-        }
         break;
       case RowResult::Status::NoFix:
         ++totals.noFix;
@@ -704,13 +821,43 @@ RowTotals RowConversion::Run(std::ostream& out, std::ostream& notes, ProgressLin
         ++totals.errors;
         break;
     }
-    if ((result.status != RowResult::Status::Converted || result.ambiguous) && !s.options.quiet) {
-      notes << "dialgp: " << s.inputName << ':' << s.record.line << ": " << result.message << '\n';
+    if (holdRows) {
+      held.push_back({s.record, std::string(s.record.text), result, decimalMark.comma()});
+    } else {
+      if (result.status != RowResult::Status::Converted || result.ambiguous) {
+        s.Note(notes, progress, s.record.line, result.message);
+      }
+      if (!writer.Write(s.record, result, decimalMark.comma())) ++totals.leftOut;
     }
-    if (!writer.Write(s.record, result)) ++totals.leftOut;
-    if (progress != nullptr && totals.rows % kProgressEvery == 0) {
-      progress->Update(totals.rows, static_cast<std::int64_t>(s.input.tellg()));
+    if (progress != nullptr) progress->Update(totals.rows, s.reader.bytesRead());
+  }
+  if (holdRows) {
+    std::vector<PairValues> offsets;
+    for (const HeldRow& row : held) {
+      if (row.result.status == RowResult::Status::Converted) offsets.push_back(row.result.values);
     }
+    const OffsetSpread spread = SpreadOf(offsets);
+    offsets.clear();
+    for (HeldRow& row : held) {
+      RowResult& heldResult = row.result;
+      if (heldResult.status == RowResult::Status::Converted &&
+          IsOutlier(heldResult.values, spread)) {
+        heldResult.outlier = true;
+        heldResult.message = "outlier: offsets " + OffsetsText(heldResult.values) +
+                             " us against the median " + OffsetsText(spread.median) +
+                             " (spread " + OffsetsText(spread.deviation) +
+                             "), left out of the suggested offsets";
+        ++totals.outliers;
+      } else if (heldResult.status == RowResult::Status::Converted) {
+        offsets.push_back(heldResult.values);
+      }
+      if (heldResult.status != RowResult::Status::Converted || heldResult.outlier) {
+        s.Note(notes, progress, row.record.line, heldResult.message);
+      }
+      row.record.text = row.text;
+      if (!writer.Write(row.record, heldResult, row.decimalComma)) ++totals.leftOut;
+    }
+    totals.offsets = SpreadOf(offsets);
   }
   writer.Finish();
   return totals;

@@ -13,6 +13,7 @@
 #include "batch/batch_options.h"
 #include "batch/chain_catalog.h"
 #include "batch/csv_reader.h"
+#include "batch/offset_spread.h"
 #include "batch/row_conversion.h"
 
 namespace dialgp::batch {
@@ -25,9 +26,10 @@ struct RowTotals {
   std::int64_t ambiguous = 0;  // converted rows with more than one crossing
   std::int64_t noFix = 0;
   std::int64_t errors = 0;
-  std::int64_t leftOut = 0;        // rows a waypoint format has no place for
-  PairValues offsetSum{0.0, 0.0};  // calibrate: the sum of the converted rows' offsets
-  bool malformed = false;          // the input stopped being CSV
+  std::int64_t leftOut = 0;   // rows a waypoint format has no place for
+  std::int64_t outliers = 0;  // calibrate: converted rows whose offsets lie far outside the rest
+  OffsetSpread offsets;       // calibrate: the offsets of the converted rows but the outliers
+  bool malformed = false;     // the input stopped being CSV
 };
 
 class RowConversion {
@@ -45,7 +47,8 @@ class RowConversion {
 
   // Converts every row, writing the output to `out` and a "FILE:LINE: message" note for
   // each row that could not be converted (or found no fix) to `notes`, unless quiet. The
-  // progress line, if any, is offered the count as the rows go.
+  // progress line, if any, is offered the count after every row and cleared before a note.
+  // calibrate holds its rows to the end, since a row's status depends on all of them.
   RowTotals Run(std::ostream& out, std::ostream& notes, ProgressLine* progress);
 
  private:

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "batch/list_separator.h"
+
 namespace dialgp::batch {
 
 namespace {
@@ -31,13 +33,23 @@ constexpr std::size_t kByteOrderMarkSize = sizeof kByteOrderMark - 1;
 // where the first piece after that end was fed: before the first field byte there are only
 // blanks, which libcsv skips, and a line end among them would have ended an empty record.
 struct CsvReader::State {
-  State(std::istream& in, bool quick) : input(in), block(new char[kBlockSize]), quickLines(quick) {
+  State(std::istream& in, bool quick, char separatorGiven)
+      : input(in), block(new char[kBlockSize]), quickLines(quick), separator(separatorGiven) {
     // csv_init fails only when given no parser.
     static_cast<void>(csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL));
+    if (separator != kDetectSeparator) SetSeparator(separator);
   }
   ~State() { csv_free(&parser); }
   State(const State&) = delete;
   State& operator=(const State&) = delete;
+
+  // libcsv trims spaces and tabs round a field; a tab that separates fields is no such blank.
+  static int IsSpaceOnly(unsigned char c) { return c == CSV_SPACE; }
+  void SetSeparator(char to) {
+    separator = to;
+    csv_set_delim(&parser, static_cast<unsigned char>(to));
+    if (to == '\t') csv_set_space_func(&parser, IsSpaceOnly);
+  }
 
   static void TakeField(void* data, std::size_t size, void* self) {
     static_cast<State*>(self)->AddField(static_cast<const char*>(data), size);
@@ -74,6 +86,7 @@ struct CsvReader::State {
     input.read(block.get(), static_cast<std::streamsize>(kBlockSize));
     begin = 0;
     end = static_cast<std::size_t>(input.gcount());
+    bytesRead += static_cast<std::int64_t>(end);
     if (end < kBlockSize) inputEnded = true;
     if (atStart) {
       atStart = false;
@@ -81,8 +94,25 @@ struct CsvReader::State {
           std::memcmp(block.get(), kByteOrderMark, kByteOrderMarkSize) == 0) {
         begin = kByteOrderMarkSize;
       }
+      if (separator == kDetectSeparator) {
+        SetSeparator(DetectSeparator(FirstLine()));
+      }
     }
     return end > 0;
+  }
+
+  // The first line of the first block that holds more than blanks (as much of it as the
+  // block holds).
+  std::string_view FirstLine() const {
+    std::string_view rest(block.get() + begin, end - begin);
+    while (!rest.empty()) {
+      const std::size_t lineEnd = rest.find_first_of("\r\n");
+      const std::string_view text = rest.substr(0, lineEnd);
+      if (text.find_first_not_of(" \t") != std::string_view::npos) return text;
+      if (lineEnd == std::string_view::npos) break;
+      rest.remove_prefix(lineEnd + 1);
+    }
+    return {};
   }
 
   // Feeds the next piece, up to and including the first CR or LF. False on a parse error.
@@ -118,13 +148,14 @@ struct CsvReader::State {
     begin = 0;
     input.read(block.get() + end, static_cast<std::streamsize>(kBlockSize - end));
     const auto got = static_cast<std::size_t>(input.gcount());
+    bytesRead += static_cast<std::int64_t>(got);
     if (got < kBlockSize - end) inputEnded = true;
     end += got;
     return got > 0;
   }
 
   // The common line, without a field that begins with a quote or a lone CR, split at its
-  // commas here instead of byte by byte through libcsv: the blanks around each field dropped,
+  // separators here instead of byte by byte through libcsv: the blanks around each field dropped,
   // as libcsv drops them, a line of blanks no record, and a quote inside a field taken as it
   // stands (70°15'30"W, Wreck "A"), as spreadsheets take it, where strict libcsv would refuse
   // the rest of the input. The line is made whole in the block first, unless it is longer than
@@ -150,7 +181,7 @@ struct CsvReader::State {
       bool atFieldStart = true;
       for (const char* c = start; c != stop; ++c) {
         if (atFieldStart && *c == '"') return false;
-        if (*c == ',') {
+        if (*c == separator) {
           atFieldStart = true;
         } else if (!IsBlank(*c)) {
           atFieldStart = false;
@@ -160,7 +191,7 @@ struct CsvReader::State {
     recordLine = line;
     const char* field = start;
     for (;;) {
-      const void* comma = std::memchr(field, ',', static_cast<std::size_t>(stop - field));
+      const void* comma = std::memchr(field, separator, static_cast<std::size_t>(stop - field));
       const char* fieldEnd = comma != nullptr ? static_cast<const char*>(comma) : stop;
       const char* first = field;
       const char* last = fieldEnd;
@@ -181,7 +212,8 @@ struct CsvReader::State {
     return true;
   }
 
-  static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+  // A tab that separates fields is no blank round one.
+  bool IsBlank(char c) const { return c == ' ' || (c == '\t' && separator != '\t'); }
 
   Next Fail(const char* why) {
     failed = true;
@@ -240,6 +272,8 @@ struct CsvReader::State {
   csv_parser parser{};
   std::unique_ptr<char[]> block;
   bool quickLines = true;  // common lines split here, not through libcsv
+  char separator = ',';    // kDetectSeparator until the first block is read
+  std::int64_t bytesRead = 0;
   std::size_t begin = 0;  // the block's bytes not yet fed are [begin, end)
   std::size_t end = 0;
   bool atStart = true;  // a byte order mark is skipped only at the very start
@@ -258,8 +292,8 @@ struct CsvReader::State {
   bool recordReady = false;
 };
 
-CsvReader::CsvReader(std::istream& input, Splitting splitting)
-    : state_(std::make_unique<State>(input, splitting == Splitting::Quick)) {}
+CsvReader::CsvReader(std::istream& input, Splitting splitting, char separator)
+    : state_(std::make_unique<State>(input, splitting == Splitting::Quick, separator)) {}
 
 CsvReader::~CsvReader() = default;
 
@@ -268,5 +302,11 @@ CsvReader::Next CsvReader::Read(CsvRecord& record) { return state_->Read(record)
 const std::string& CsvReader::message() const { return state_->message; }
 
 std::int64_t CsvReader::line() const { return state_->failedLine; }
+
+char CsvReader::separator() const {
+  return state_->separator == kDetectSeparator ? ',' : state_->separator;
+}
+
+std::int64_t CsvReader::bytesRead() const { return state_->bytesRead; }
 
 }  // namespace dialgp::batch

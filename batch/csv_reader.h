@@ -1,6 +1,7 @@
 // The reader of CSV input (RFC 4180): records of fields, quoted or not, with embedded commas,
 // quotes and line ends, CRLF or LF line ends, a UTF-8 byte order mark at the start tolerated.
-// It streams: memory holds one record, whatever the size of the input.
+// The fields are separated by commas, or by semicolons or tabs, given or found from the first
+// line. It streams: memory holds one record, whatever the size of the input.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@ struct CsvRecord {
   std::vector<std::string> fields;
   std::int64_t line = 0;  // the input line the record starts on, from 1
   // The record's line as it stands in the input, without its line end, when the record is
-  // one line without quotes (its fields are then the line cut at its commas and trimmed);
+  // one line without quotes (its fields are then the line cut at its separators and trimmed);
   // empty otherwise. Valid until the next read.
   std::string_view text;
 };
@@ -34,7 +35,12 @@ class CsvReader {
   // quick way is tested against.
   enum class Splitting { Quick, ThroughLibcsv };
 
-  explicit CsvReader(std::istream& input, Splitting splitting = Splitting::Quick);
+  // The separator that DetectSeparator finds in the first line that is not blank.
+  static constexpr char kDetectSeparator = '\0';
+
+  // `separator`: ',', ';' or '\t', or kDetectSeparator.
+  explicit CsvReader(std::istream& input, Splitting splitting = Splitting::Quick,
+                     char separator = ',');
   ~CsvReader();
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
@@ -45,6 +51,11 @@ class CsvReader {
   [[nodiscard]] Next Read(CsvRecord& record);
   const std::string& message() const;
   std::int64_t line() const;
+  // The separator of the fields: the one given, or the one found once the first record was
+  // read.
+  char separator() const;
+  // The bytes taken from the input so far (read ahead of the records by up to a block).
+  std::int64_t bytesRead() const;
 
  private:
   struct State;

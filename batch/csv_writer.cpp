@@ -1,4 +1,4 @@
-// The writer of CSV output: a record's fields joined by commas, each quoted only when the
+// The writer of CSV output: a record's fields joined by its separator, each quoted only when the
 // reader would otherwise split it, change it or lose it.
 #include "batch/csv_writer.h"
 
@@ -13,20 +13,20 @@ namespace {
 // The blanks CSV readers (libcsv among them) strip from the ends of an unquoted field.
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool NeedsQuotes(std::string_view field) {
+bool NeedsQuotes(std::string_view field, char separator) {
   if (field.empty()) return false;
   if (IsBlank(field.front()) || IsBlank(field.back())) return true;
   // One pass over the bytes: find_first_of would look each byte up in the set with a call.
   for (char c : field) {
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    if (c == separator || c == '"' || c == '\r' || c == '\n') return true;
   }
   return false;
 }
 
 }  // namespace
 
-void AppendCsvField(std::string& out, std::string_view field) {
-  if (!NeedsQuotes(field)) {
+void AppendCsvField(std::string& out, std::string_view field, char separator) {
+  if (!NeedsQuotes(field, separator)) {
     out += field;
     return;
   }
@@ -39,7 +39,8 @@ void AppendCsvField(std::string& out, std::string_view field) {
   out.resize(start + written);
 }
 
-void AppendCsvRecord(std::string& out, std::span<const std::string_view> fields) {
+void AppendCsvRecord(std::string& out, std::span<const std::string_view> fields,
+                     char separator) {
   // A record of one empty field would be an empty line, which readers skip: its field is
   // written quoted so that the record is read back.
   if (fields.size() == 1 && fields.front().empty()) {
@@ -48,9 +49,9 @@ void AppendCsvRecord(std::string& out, std::span<const std::string_view> fields)
   }
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) {
-      out += ',';
+      out += separator;
     }
-    AppendCsvField(out, fields[i]);
+    AppendCsvField(out, fields[i], separator);
   }
   out += '\n';
 }

@@ -22,8 +22,8 @@ constexpr std::string_view kUnlocatedFolder = "Rows without a position";
 // The value of the property `key`, or empty.
 std::string_view Property(const Waypoint& point, std::string_view key) {
   std::string_view value;
-  for (const auto& [name, text] : point.properties) {
-    if (name == key) value = text;  // the last of the name: the command's own column
+  for (const WaypointProperty& property : point.properties) {
+    if (property.key == key) value = property.value;  // the last of the name: the command's own
   }
   return value;
 }

@@ -29,23 +29,29 @@ int FinishRows(const BatchOptions& options, const RowTotals& totals, std::ostrea
   const std::string failures = Count(totals.noFix, "without a fix", "without a fix") + ", " +
                                Count(totals.errors, "that could not be converted",
                                      "that could not be converted");
-  if (options.format != OutputFormat::Csv && totals.leftOut > 0) {
-    note(Count(totals.rows, "row", "rows") + ": " + std::to_string(totals.rows - totals.leftOut) +
-         " written, " + std::to_string(totals.leftOut) + " left out (" + failures + ")");
-  } else if (failed > 0 || totals.ambiguous > 0) {
-    const std::string ambiguous =
-        totals.ambiguous > 0 ? " (" + std::to_string(totals.ambiguous) + " ambiguous)" : "";
+  if (totals.leftOut > 0) {
+    // Rows missing from the output are said even with --quiet.
+    notes << "dialgp: " << Count(totals.rows, "row", "rows") << ": "
+          << totals.rows - totals.leftOut << " written, " << totals.leftOut << " left out ("
+          << failures << ")\n";
+  } else if (failed > 0 || totals.ambiguous > 0 || totals.outliers > 0) {
+    std::string marked;
+    if (totals.ambiguous > 0) marked = std::to_string(totals.ambiguous) + " ambiguous";
+    if (totals.outliers > 0) {
+      marked += (marked.empty() ? "" : ", ") + Count(totals.outliers, "outlier", "outliers");
+    }
     note(Count(totals.rows, "row", "rows") + ": " + std::to_string(totals.converted) +
-         " converted" + ambiguous + ", " + failures);
+         " converted" + (marked.empty() ? "" : " (" + marked + ")") + ", " + failures);
   }
-  if (options.command == Command::Calibrate && totals.converted > 0) {
-    const double rows = static_cast<double>(totals.converted);
-    std::string mean;
-    AppendFixed(mean, totals.offsetSum[0] / rows, 2);
-    mean += ',';
-    AppendFixed(mean, totals.offsetSum[1] / rows, 2);
-    notes << "dialgp: mean offsets of " << Count(totals.converted, "row", "rows")
-          << ": --asf=" << mean << '\n';
+  const std::int64_t suggested = totals.converted - totals.outliers;
+  if (options.command == Command::Calibrate && suggested > 0) {
+    notes << "dialgp: median offsets of " << Count(suggested, "row", "rows")
+          << ": --asf=" << OffsetsText(totals.offsets.median) << " (spread "
+          << OffsetsText(totals.offsets.deviation) << " us, the median absolute deviation"
+          << (totals.outliers > 0 ? "; " + Count(totals.outliers, "outlier", "outliers") +
+                                        " left out"
+                                  : std::string())
+          << ")\n";
   }
   return totals.errors > 0 || totals.malformed ? 1 : 0;
 }

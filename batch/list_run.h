@@ -16,7 +16,7 @@ namespace dialgp::batch {
 bool CheckOptionsChain(const BatchOptions& options, ChainCatalog& catalog, std::string& message);
 
 // Writes the closing notes of a run to `notes` ("dialgp: 12 rows: 10 converted, ..."; the
-// calibration's mean offsets) and returns the exit status: 0 when every row was converted or
+// calibration's median offsets) and returns the exit status: 0 when every row was converted or
 // found no fix, 1 when some row was an error or the input stopped being CSV.
 int FinishRows(const BatchOptions& options, const RowTotals& totals, std::ostream& notes);
 

@@ -147,6 +147,8 @@ OutputFile::~OutputFile() {
 
 bool OutputFile::ok() const { return state_->ok; }
 
+bool OutputFile::isFile() const { return !state_->temporary.empty(); }
+
 const std::string& OutputFile::message() const { return state_->message; }
 
 std::ostream& OutputFile::stream() { return *state_->out; }

@@ -19,6 +19,9 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   bool ok() const;
+  // True for a file replaced at Commit (not standard output, a device or a pipe): a run that
+  // does not commit leaves it as it was.
+  bool isFile() const;
   const std::string& message() const;
   std::ostream& stream();
   // Flushes; for a file, closes it and renames it over the target. False (with message())

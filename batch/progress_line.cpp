@@ -1,17 +1,19 @@
-// The progress line of a long batch run: "dialgp: 123456 rows, 45678 rows/s, 37 %" drawn over
-// itself with a carriage return and erased to the end of the line.
+// The progress line of a long batch run: "dialgp: 123456 rows, 45678 rows/s, 37 %, 2:05 left"
+// drawn over itself with a carriage return and erased to the end of the line.
 #include "batch/progress_line.h"
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <utility>
 
 namespace dialgp::batch {
 namespace {
 
-// Calls of Update between two readings of the clock: at a million rows a second the clock
-// is still read some four thousand times a second, at a thousand about four times.
-constexpr int kCallsPerClockReading = 256;
+// The time between two readings of the clock, and the most calls of Update between them:
+// at a million rows a second the clock is read about a thousand times a second.
+constexpr auto kClockInterval = std::chrono::milliseconds(10);
+constexpr std::int64_t kMostCallsPerReading = 1024;
 // A run shorter than this shows no progress at all.
 constexpr auto kQuietStart = std::chrono::seconds(1);
 // The shortest time between two drawings: ten a second.
@@ -33,16 +35,23 @@ ProgressLine::ProgressLine(bool enabled, std::optional<std::int64_t> totalBytes,
       totalBytes_(totalBytes),
       terminal_(terminal),
       clock_(std::move(clock)),
-      callsUntilClock_(kCallsPerClockReading),
       start_(enabled ? clock_() : std::chrono::steady_clock::time_point()),
+      lastReading_(start_),
       lastDraw_(start_) {}
 
 ProgressLine::~ProgressLine() { Clear(); }
 
 void ProgressLine::Update(std::int64_t rows, std::int64_t bytesRead) {
   if (!enabled_ || --callsUntilClock_ > 0) return;
-  callsUntilClock_ = kCallsPerClockReading;
   const std::chrono::steady_clock::time_point now = clock_();
+  // As many calls to the next reading as came in kClockInterval at the rate since the last.
+  const auto since = now - lastReading_;
+  callsPerReading_ = since.count() <= 0
+                         ? kMostCallsPerReading
+                         : std::clamp<std::int64_t>(callsPerReading_ * kClockInterval / since, 1,
+                                                    kMostCallsPerReading);
+  callsUntilClock_ = callsPerReading_;
+  lastReading_ = now;
   if (now - start_ < kQuietStart || now - lastDraw_ < kRedrawInterval) return;
   Draw(rows, bytesRead, now);
 }
@@ -56,6 +65,18 @@ void ProgressLine::Draw(std::int64_t rows, std::int64_t bytesRead,
     // Whole per cent, rounded down, so 100 % means the input is read to its end.
     const std::int64_t percent = std::clamp<std::int64_t>(bytesRead * 100 / *totalBytes_, 0, 100);
     std::fprintf(terminal_, ", %" PRId64 " %%", percent);
+    if (bytesRead > 0 && bytesRead < *totalBytes_) {
+      // The rest of the input at the pace of the part read, to the second rounded up.
+      const double left = seconds * static_cast<double>(*totalBytes_ - bytesRead) /
+                          static_cast<double>(bytesRead);
+      const auto whole = static_cast<std::int64_t>(std::ceil(left));
+      if (whole >= 3600) {
+        std::fprintf(terminal_, ", %" PRId64 ":%02" PRId64 ":%02" PRId64 " left", whole / 3600,
+                     whole / 60 % 60, whole % 60);
+      } else {
+        std::fprintf(terminal_, ", %" PRId64 ":%02" PRId64 " left", whole / 60, whole % 60);
+      }
+    }
   }
   std::fputs(kEraseToEnd, terminal_);
   std::fflush(terminal_);

@@ -1,7 +1,7 @@
 // The progress line of a long batch run on a terminal: rows done, rows per second and, when
-// the input's size is known, the percentage, redrawn at most ten times a second and cleared
-// at the end. It shows nothing in the first second, nothing when stderr is not a terminal
-// and nothing when it is switched off.
+// the input's size is known, the share read and the time left, redrawn at most ten times a
+// second, cleared before a note and at the end. It shows nothing in the first second,
+// nothing when stderr is not a terminal and nothing when it is switched off.
 #pragma once
 
 #include <chrono>
@@ -25,9 +25,12 @@ class ProgressLine {
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
   // After each row: rows done so far and bytes of input read so far. Cheap: the clock is
-  // read only every few hundred calls.
+  // read about every hundredth of a second, the calls between two readings following the
+  // rate of the calls (every call when rows are slow, one in a thousand at a million a
+  // second).
   void Update(std::int64_t rows, std::int64_t bytesRead);
-  // Erases the line if it was drawn, as before a message or at the end.
+  // Erases the line if it was drawn, as before a note or at the end; the next Update draws it
+  // again.
   void Clear();
 
  private:
@@ -37,8 +40,10 @@ class ProgressLine {
   std::optional<std::int64_t> totalBytes_;
   std::FILE* terminal_;
   Clock clock_;
-  int callsUntilClock_;
+  std::int64_t callsPerReading_ = 1;  // calls of Update from one clock reading to the next
+  std::int64_t callsUntilClock_ = 1;
   std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point lastReading_;
   std::chrono::steady_clock::time_point lastDraw_;
   bool drawn_ = false;
 };

@@ -8,11 +8,13 @@
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <pugixml.hpp>
 #include <span>
 #include <string_view>
 #include <system_error>
 
+#include "batch/number_text.h"
 #include "batch/waypoint_text.h"
 
 namespace dialgp::batch {
@@ -100,20 +102,45 @@ class GeoJsonWriter final : public WaypointWriter {
  private:
   // The properties as a JSON object. The points of a run have the same keys, as a rule: then
   // the last point's object is kept and only its values are assigned, in their own storage.
-  void SetProperties(const std::vector<std::pair<std::string, std::string>>& properties) {
+  void SetProperties(const std::vector<WaypointProperty>& properties) {
     auto& object = properties_.get_ref<nlohmann::ordered_json::object_t&>();
-    const auto sameKey = [](const auto& member, const auto& property) {
-      return member.first == property.first;
+    const auto sameKey = [](const auto& member, const WaypointProperty& property) {
+      return member.first == property.key;
     };
     if (std::equal(object.begin(), object.end(), properties.begin(), properties.end(), sameKey)) {
       auto member = object.begin();
-      for (const auto& property : properties) {
-        (member++)->second.get_ref<std::string&>() = property.second;
-      }
+      for (const WaypointProperty& property : properties) SetValue((member++)->second, property);
       return;
     }
     properties_ = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : properties) properties_[key] = value;
+    for (const WaypointProperty& property : properties) {
+      SetValue(properties_[property.key], property);
+    }
+  }
+
+  // A text as a string; a number's text as a JSON number, null when empty. The numbers are
+  // the program's own decimals, which read back to the same digits.
+  static void SetValue(nlohmann::ordered_json& value, const WaypointProperty& property) {
+    if (!property.number) {
+      if (value.is_string()) {
+        value.get_ref<std::string&>() = property.value;
+      } else {
+        value = property.value;
+      }
+      return;
+    }
+    // A whole number of up to 15 digits stays an integer (passes: 4, not 4.0).
+    constexpr double kLargestWhole = 1e15;
+    const std::optional<double> number = ParsePlainDecimal(property.value);
+    if (!number || !std::isfinite(*number)) {
+      value = property.value.empty() ? nlohmann::ordered_json()
+                                     : nlohmann::ordered_json(property.value);
+    } else if (property.value.find('.') == std::string::npos &&
+               std::fabs(*number) < kLargestWhole) {
+      value = static_cast<std::int64_t>(*number);
+    } else {
+      value = *number;
+    }
   }
 
   bool empty_ = true;

@@ -10,14 +10,23 @@
 
 namespace dialgp::batch {
 
+// One GeoJSON property: text, or a number written as a JSON number (null when its text is
+// empty, as a row without a fix leaves its position's columns).
+struct WaypointProperty {
+  std::string key;
+  std::string value;
+  bool number = false;
+  bool operator==(const WaypointProperty&) const = default;
+};
+
 struct Waypoint {
   double latitude = 0.0;    // degrees, north positive, WGS 84 or the datum converted on
   double longitude = 0.0;   // degrees, east positive
   std::string name;         // GPX name
   std::string comment;      // GPX cmt
   std::string description;  // GPX desc
-  // GeoJSON properties, in order, as text.
-  std::vector<std::pair<std::string, std::string>> properties;
+  // GeoJSON properties, in order.
+  std::vector<WaypointProperty> properties;
 };
 
 class WaypointWriter {
@@ -34,9 +43,9 @@ class WaypointWriter {
 // whose latitude or longitude is not finite is left out.
 std::unique_ptr<WaypointWriter> MakeGpxWriter();
 // A GeoJSON FeatureCollection of Point features, coordinates [lon, lat] with 7 decimals, the
-// properties as strings in their order (bytes that are not UTF-8 written as U+FFFD; of two
-// properties with one key, the later value in the earlier place). A point whose latitude or
-// longitude is not finite becomes a feature with a null geometry.
+// properties as strings or numbers in their order (bytes that are not UTF-8 written as
+// U+FFFD; of two properties with one key, the later value in the earlier place). A point whose
+// latitude or longitude is not finite becomes a feature with a null geometry.
 std::unique_ptr<WaypointWriter> MakeGeoJsonWriter();
 
 }  // namespace dialgp::batch

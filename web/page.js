@@ -38,9 +38,10 @@
   };
   var hints = {
     fix: 'CSV with a header naming td1 and td2 (other columns are carried through), ' +
-         'or one "TD1 TD2 name" line per spot.',
+         'or one "TD1 TD2 name" line per spot. Cells pasted from a spreadsheet (tabs, or ' +
+         'semicolons with decimal commas) are read as they are.',
     readings: 'CSV with a header naming lat and lon: decimal degrees north and east, ' +
-              'or text such as 41 30.25 N.'
+              'or text such as 41 30.25 N. Cells pasted from a spreadsheet are read too.'
   };
   var inputLabels = { fix: 'Readings, one spot a row', readings: 'Positions, one spot a row' };
 

@@ -3,6 +3,7 @@
 // its CSV read back for the table.
 #include "web/page_api.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include "batch/csv_reader.h"
 #include "batch/csv_writer.h"
 #include "batch/list_run.h"
+#include "batch/list_separator.h"
 #include "batch/number_text.h"
 #include "batch/position_text.h"
 #include "web/result_plot.h"
@@ -28,6 +30,37 @@ using nlohmann::json;
 // The name the notes give the list: "list:3: ...".
 constexpr const char* kInputName = "list";
 
+constexpr const char* kUnknownDatum = "the datum is wgs84 (WGS 84), wgs72 (WGS 72) or nad (NAD)";
+
+// The command line's words for its options, and the page's controls that stand for them, in
+// the order they are replaced in a message.
+struct ControlName {
+  std::string_view option;
+  std::string_view control;
+};
+constexpr ControlName kControlNames[] = {
+    {"--near LAT,LON", "Solver start near"},
+    {"--near", "Solver start near"},
+    {"--pairs", "Pair 1 and Pair 2"},
+    {"--asf", "ASF offsets"},
+    {"--chain GRI", "a Chain"},
+    {"--chain", "Chain"},
+    {"--datum", "Datum"},
+    {"; name them with --columns for a file without a header",
+     "; a list without a header begins with its first row of numbers"},
+};
+
+// A message of the batch commands in the page's words: each option named by its control.
+std::string InPageWords(std::string message) {
+  for (const ControlName& name : kControlNames) {
+    for (std::size_t at = message.find(name.option); at != std::string::npos;
+         at = message.find(name.option, at + name.control.size())) {
+      message.replace(at, name.option.size(), name.control);
+    }
+  }
+  return message;
+}
+
 // The response's text. The request was UTF-8 (or refused), so every text in the response is;
 // should one not be, its bytes are replaced rather than ending the module with an exception.
 std::string Dump(const json& response) {
@@ -35,7 +68,7 @@ std::string Dump(const json& response) {
 }
 
 std::string Refused(const std::string& message) {
-  return Dump(json{{"ok", false}, {"exitStatus", 2}, {"message", message}});
+  return Dump(json{{"ok", false}, {"exitStatus", 2}, {"message", InPageWords(message)}});
 }
 
 std::string Text(const json& request, const char* key) {
@@ -66,14 +99,18 @@ std::string_view FirstLine(std::string_view text) {
 }
 
 // A list of "TD1 TD2 name" lines, as a logbook keeps them: each line's first two words and
-// the rest, as CSV records under the header td1,td2,name.
+// the rest, as CSV records of the columns td1,td2,name, line for line (an empty line kept
+// empty), so that a note names the list's own line.
 std::string SpotLinesAsCsv(std::string_view text) {
-  std::string csv = "td1,td2,name\n";
+  std::string csv;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     std::string_view line = Trim(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (line.empty()) continue;
+    if (line.empty()) {
+      csv += '\n';
+      continue;
+    }
     std::string_view words[2];
     for (std::string_view& word : words) {
       const std::size_t blank = line.find_first_of(" \t");
@@ -86,32 +123,65 @@ std::string SpotLinesAsCsv(std::string_view text) {
   return csv;
 }
 
-bool IsSpotLines(std::string_view firstLine) {
-  if (firstLine.find(',') != std::string_view::npos) return false;
-  const std::size_t blank = firstLine.find_first_of(" \t");
-  if (blank == std::string_view::npos) return false;
-  return batch::ParseNumber(firstLine.substr(0, blank)).has_value();
+// Text that begins as a number does: a digit, a sign or a decimal mark.
+bool BeginsAsANumber(std::string_view text) {
+  return !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) != 0 ||
+                           text[0] == '-' || text[0] == '+' || text[0] == '.' || text[0] == ',');
 }
 
-// The fields of the first line of a CSV text, or nothing when it has none.
+// Lines of blank-separated words (no comma, semicolon or tab: those are a CSV list's) whose
+// first word begins as a number, mistyped or not.
+bool IsSpotLines(std::string_view firstLine) {
+  if (firstLine.find_first_of(",;\t") != std::string_view::npos) return false;
+  const std::size_t blank = firstLine.find(' ');
+  return blank != std::string_view::npos && BeginsAsANumber(firstLine);
+}
+
+// The fields of the first line of a CSV text, each number's decimal comma a point where the
+// list's separator allows one; nothing when it has none.
 std::vector<std::string> FirstRecord(const std::string& text) {
   std::istringstream in(text);
-  batch::CsvReader reader(in);
+  batch::CsvReader reader(in, batch::CsvReader::Splitting::Quick,
+                          batch::CsvReader::kDetectSeparator);
   batch::CsvRecord record;
   if (reader.Read(record) != batch::CsvReader::Next::Record) return {};
+  if (batch::AllowsDecimalComma(reader.separator())) {
+    for (std::string& field : record.fields) batch::ReadDecimalComma(field);
+  }
   return record.fields;
 }
 
-// A list without a header starts with a number: its columns are named as the command reads
-// them, then name, comment and column5 ... for the rest.
+// The command's columns, as the first line of a list with a header names them.
+std::vector<std::string> CommandColumns(batch::Command command) {
+  return command == batch::Command::Fix ? std::vector<std::string>{"td1", "td2"}
+                                        : std::vector<std::string>{"lat", "lon"};
+}
+
+bool NamesAColumn(const std::vector<std::string>& first, const std::vector<std::string>& columns) {
+  return std::any_of(first.begin(), first.end(), [&](const std::string& cell) {
+    std::string name(Trim(cell));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return std::find(columns.begin(), columns.end(), name) != columns.end();
+  });
+}
+
+// A list without a header starts with a row: its columns are named as the command reads
+// them, then name, comment and column5 ... for the rest. The first line is a row when its
+// first cell reads as the command's first column, and also when it only begins as a number
+// and names none of the command's columns (a mistyped first row: `mistyped` is then set, so
+// that the page can say how it read it).
 std::vector<std::string> ColumnsOfHeaderlessList(batch::Command command,
-                                                 const std::vector<std::string>& first) {
+                                                 const std::vector<std::string>& first,
+                                                 bool& mistyped) {
+  mistyped = false;
   if (first.empty()) return {};
   const bool readings = command == batch::Command::Fix;
-  const bool headerless =
-      readings ? batch::ParseNumber(first[0]).has_value()
-               : batch::ParseAngle(first[0], batch::Axis::Latitude).ok;
-  if (!headerless) return {};
+  const bool reads = readings ? batch::ParseNumber(first[0]).has_value()
+                              : batch::ParseAngle(first[0], batch::Axis::Latitude).ok;
+  if (!reads) {
+    mistyped = BeginsAsANumber(Trim(first[0])) && !NamesAColumn(first, CommandColumns(command));
+    if (!mistyped) return {};
+  }
   std::vector<std::string> columns =
       readings ? std::vector<std::string>{"td1", "td2"} : std::vector<std::string>{"lat", "lon"};
   for (std::size_t i = columns.size(); i < first.size(); ++i) {
@@ -134,8 +204,8 @@ std::optional<batch::BatchOptions> OptionsOf(const json& request, const std::str
     return std::nullopt;
   }
   options.datum = Text(request, "datum");
-  if (options.datum != "wgs84" && options.datum != "wgs72" && options.datum != "nad") {
-    message = "the datum is wgs84, wgs72 or nad";
+  if (batch::DatumNamed(options.datum) == nullptr) {
+    message = kUnknownDatum;
     return std::nullopt;
   }
   options.stations = folder;
@@ -187,7 +257,9 @@ std::vector<std::string> Lines(const std::string& text) {
 json TableOf(const std::string& csv) {
   json table = json::array();
   std::istringstream in(csv);
-  batch::CsvReader reader(in);
+  // The output keeps the list's separator.
+  batch::CsvReader reader(in, batch::CsvReader::Splitting::Quick,
+                          batch::CsvReader::kDetectSeparator);
   batch::CsvRecord record;
   while (reader.Read(record) == batch::CsvReader::Next::Record) table.push_back(record.fields);
   return table;
@@ -211,7 +283,9 @@ std::vector<PlotPoint> PointsOf(const json& table, batch::Command command) {
   const std::ptrdiff_t altLon = column("alt_lon");
   if (lat < 0 || lon < 0 || status < 0) return points;
   const auto angle = [&](const json& row, std::ptrdiff_t at, batch::Axis axis) {
-    const std::string& text = row[static_cast<std::size_t>(at)].get_ref<const std::string&>();
+    // A list with a decimal comma has its positions written with one.
+    std::string text = row[static_cast<std::size_t>(at)].get<std::string>();
+    batch::ReadDecimalComma(text);
     return batch::ParseAngle(text, axis);
   };
   for (std::size_t i = 1; i < table.size(); ++i) {
@@ -239,6 +313,7 @@ std::vector<PlotPoint> PointsOf(const json& table, batch::Command command) {
 
 std::string ChainsResponse(std::string_view datumName, const std::string& stationsFolder) {
   const Datum* datum = batch::DatumNamed(datumName);
+  if (datum == nullptr) return Refused(kUnknownDatum);
   batch::ChainCatalog catalog(*datum, stationsFolder);
   if (!catalog.ok()) return Refused(catalog.message());
   json chains = json::array();
@@ -258,10 +333,12 @@ std::string ConvertResponse(std::string_view requestText, const std::string& sta
   if (!options) return Refused(message);
 
   std::string input = Text(request, "input");
+  bool mistyped = false;
   if (options->command == batch::Command::Fix && IsSpotLines(FirstLine(input))) {
     input = SpotLinesAsCsv(input);
+    options->columns = {"td1", "td2", "name"};
   } else {
-    options->columns = ColumnsOfHeaderlessList(options->command, FirstRecord(input));
+    options->columns = ColumnsOfHeaderlessList(options->command, FirstRecord(input), mistyped);
   }
 
   batch::ChainCatalog catalog(*batch::DatumNamed(options->datum), stationsFolder);
@@ -277,15 +354,20 @@ std::string ConvertResponse(std::string_view requestText, const std::string& sta
 
   json response{{"ok", true}, {"exitStatus", status}, {"output", out.str()}};
   json noteLines = json::array();
+  if (mistyped) {
+    noteLines.push_back(std::string(kInputName) + ":1: read as a row, not as a header: it names " +
+                        (options->command == batch::Command::Fix ? "no column td1 or td2"
+                                                                 : "no column lat or lon"));
+  }
   std::string summary;
   for (const std::string& line : Lines(notes.str())) {
     constexpr std::string_view kPrefix = "dialgp: ";
     const std::string text = line.rfind(kPrefix, 0) == 0 ? line.substr(kPrefix.size()) : line;
     // The closing notes name no line; the row notes name theirs.
     if (text.rfind(std::string(kInputName) + ":", 0) == 0) {
-      noteLines.push_back(text);
+      noteLines.push_back(InPageWords(text));
     } else {
-      summary += (summary.empty() ? "" : "; ") + text;
+      summary += (summary.empty() ? "" : "; ") + InPageWords(text);
     }
   }
   response["notes"] = noteLines;

@@ -21,6 +21,7 @@
 #include "chain/ellipsoid.h"
 #include "tests/support/run_binary.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/text_lines.h"
 
 namespace dialgp::testing {
 namespace {
@@ -31,25 +32,6 @@ const fs::path kShippedData = fs::path(DIALGP_SOURCE_DIR) / "data";
 
 CommandRun Batch(const std::vector<std::string>& arguments, const std::string& input = "") {
   return RunDialgpCommand(arguments, input, kShippedData);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// The fields of a CSV line without quotes.
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t comma = line.find(',', from);
-    fields.push_back(line.substr(from, comma - from));
-    if (comma == std::string::npos) return fields;
-    from = comma + 1;
-  }
 }
 
 // One position typed as the dialogue's command 3 takes it and as text for the batch.
@@ -323,9 +305,9 @@ TEST(BatchCommand, HelpAndVersionGoToStandardOutput) {
   EXPECT_NE(Batch({"fix", "--help"}).output.find("Examples:"), std::string::npos);
 }
 
-// An unclosed quote ends the run with status 1 after the rows before it were written; an
-// output file is replaced only at the end of a run, and a run that cannot start leaves it as
-// it was.
+// An output file is replaced only by a whole run: a run that cannot start leaves it as it
+// was, and so does a run whose input stops being CSV part-way (status 1, the rows before the
+// fault on standard output only when that is the output).
 TEST(BatchCommand, OutputFileIsReplacedOnlyWhole) {
   const ScratchFolder folder;
   folder.Write("out.csv", "the old list\n");
@@ -335,12 +317,22 @@ TEST(BatchCommand, OutputFileIsReplacedOnlyWhole) {
   EXPECT_EQ(refused.exitStatus, 2);
   EXPECT_EQ(folder.Read("out.csv"), "the old list\n");
 
-  const CommandRun malformed = RunDialgpCommand(
-      {"readings", "--chain", "8000", "--stations", kShippedData.string(), "-o", "out.csv"},
-      "lat,lon\n55,37\n\"56,38\n", folder.path());
-  EXPECT_EQ(malformed.exitStatus, 1);
-  EXPECT_NE(malformed.errors.find("stdin:3: "), std::string::npos) << malformed.errors;
-  const std::vector<std::string> rows = Lines(folder.Read("out.csv"));
+  for (const char* list : {"lat,lon\n55,37\n\"56,38\n", "lat,lon\n55,37\n\"55\"x,37\n56,38\n"}) {
+    SCOPED_TRACE(list);
+    const CommandRun malformed = RunDialgpCommand(
+        {"readings", "--chain", "8000", "--stations", kShippedData.string(), "-o", "out.csv"},
+        list, folder.path());
+    EXPECT_EQ(malformed.exitStatus, 1);
+    EXPECT_NE(malformed.errors.find("stdin:3: "), std::string::npos) << malformed.errors;
+    EXPECT_NE(malformed.errors.find("out.csv: left as it was: nothing was written to it"),
+              std::string::npos)
+        << malformed.errors;
+    EXPECT_EQ(folder.Read("out.csv"), "the old list\n");
+  }
+  const CommandRun toStandardOutput =
+      Batch({"readings", "--chain", "8000", "-"}, "lat,lon\n55,37\n\"56,38\n");
+  EXPECT_EQ(toStandardOutput.exitStatus, 1);
+  const std::vector<std::string> rows = Lines(toStandardOutput.output);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], "lat,lon,td1,td2,crossing_deg,error_m,status,message");
   std::size_t files = 0;
@@ -359,8 +351,8 @@ TEST(BatchCommand, OutputFileIsReplacedOnlyWhole) {
   EXPECT_NE(missing.errors.find("No such file or directory"), std::string::npos) << missing.errors;
 }
 
-// GPX and GeoJSON hold the fixes only; each row left out is named on standard error and
-// counted in a closing line.
+// GPX holds the fixes only, each row left out named on standard error and counted in a
+// closing line; GeoJSON keeps the row without a fix as a feature without a geometry.
 TEST(BatchCommand, WaypointFormatsLeaveOutRowsWithoutAFix) {
   const std::string input =
       "td1,td2,near_lat,near_lon,name,comment\n"
@@ -381,6 +373,10 @@ TEST(BatchCommand, WaypointFormatsLeaveOutRowsWithoutAFix) {
   EXPECT_EQ(geojson.exitStatus, 0) << geojson.errors;
   EXPECT_NE(geojson.output.find("\"FeatureCollection\""), std::string::npos);
   EXPECT_NE(geojson.output.find("[37.2"), std::string::npos) << geojson.output;
+  EXPECT_NE(geojson.output.find("{\"type\":\"Feature\",\"geometry\":null,\"properties\":{"
+                                "\"td1\":\"14627.58\""),
+            std::string::npos)
+      << geojson.output;
 }
 
 // Offsets: readings with --asf add them; fix with the same --asf gives the position back;
@@ -411,6 +407,96 @@ TEST(BatchCommand, OffsetsRoundTrip) {
   EXPECT_NEAR(std::stod(calibratedRow[4]), 1.5, 0.0101);
   EXPECT_NEAR(std::stod(calibratedRow[5]), -2.25, 0.0101);
   EXPECT_NE(calibrated.errors.find("--asf="), std::string::npos) << calibrated.errors;
+}
+
+// calibrate sums up its known points by the median, so that one mistyped reading moves
+// nothing: its row is an outlier, left out of the suggested offsets, and the closing line
+// gives the median of the others and their spread.
+TEST(BatchCommand, CalibrateTakesTheMedianAndNamesOutliers) {
+  const char* positions[] = {"55.5,37.25", "55,36", "56,35", "54,38", "55.5,35"};
+  std::string known = "lat,lon\n";
+  for (const char* position : positions) known += std::string(position) + "\n";
+  const CommandRun observed =
+      Batch({"readings", "--chain", "8000", "--asf", "0.5,-0.3", "-"}, known);
+  ASSERT_EQ(observed.exitStatus, 0) << observed.errors;
+  const std::vector<std::string> rows = Lines(observed.output);
+  ASSERT_EQ(rows.size(), 6u);
+  // Each point's readings a few hundredths off (on the readings' own 0.01), and the third's
+  // td1 mistyped by 300 us.
+  const double noise[] = {0.02, -0.01, 0.0, 0.03, -0.02};
+  std::string marks = "lat,lon,td1,td2\n";
+  for (std::size_t i = 0; i < 5; ++i) {
+    const std::vector<std::string> fields = Fields(rows[i + 1]);
+    const double typo = i == 2 ? 300.0 : 0.0;
+    marks += fields[0] + "," + fields[1] + "," + std::to_string(std::stod(fields[2]) + noise[i] + typo) +
+             "," + std::to_string(std::stod(fields[3]) - noise[i]) + "\n";
+  }
+  const CommandRun run = Batch({"calibrate", "--chain", "8000", "-"}, marks);
+  EXPECT_EQ(run.exitStatus, 0) << run.errors;
+  const std::vector<std::string> out = Lines(run.output);
+  ASSERT_EQ(out.size(), 6u) << run.output;
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    SCOPED_TRACE(out[i]);
+    const std::vector<std::string> fields = Fields(out[i]);
+    EXPECT_EQ(fields[6], i == 3 ? "outlier" : "ok");
+  }
+  EXPECT_NE(out[3].find("outlier: offsets 300.50,-0.30 us against the median 0.52,-0.30"),
+            std::string::npos)
+      << out[3];
+  EXPECT_NE(run.errors.find("dialgp: stdin:4: outlier: "), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("dialgp: median offsets of 4 rows: --asf=0.51,-0.30 (spread "
+                            "0.02,0.02 us, the median absolute deviation; 1 outlier left out)"),
+            std::string::npos)
+      << run.errors;
+
+  // Points that agree are no outliers, however tight their spread: the bound is at least 1 us.
+  const CommandRun tight = Batch({"calibrate", "--chain", "8000", "-"},
+                                 "lat,lon,td1,td2\n" + Fields(rows[1])[0] + "," + Fields(rows[1])[1] +
+                                     "," + Fields(rows[1])[2] + "," + Fields(rows[1])[3] + "\n" +
+                                     Fields(rows[2])[0] + "," + Fields(rows[2])[1] + "," +
+                                     std::to_string(std::stod(Fields(rows[2])[2]) + 0.9) + "," +
+                                     Fields(rows[2])[3] + "\n" + Fields(rows[3])[0] + "," +
+                                     Fields(rows[3])[1] + "," + Fields(rows[3])[2] + "," +
+                                     Fields(rows[3])[3] + "\n");
+  EXPECT_EQ(tight.output.find("outlier"), std::string::npos) << tight.output;
+}
+
+// The options as a user types them: letters and datum names in either case, and the pairs
+// in either order, which is the user's: X,W reads pair 1 on X and pair 2 on W.
+TEST(BatchCommand, OptionsTakeAnyCaseAndThePairsInEitherOrder) {
+  const std::string position = "lat,lon\n55.5,37.25\n";
+  const std::vector<std::string> wx =
+      Fields(Lines(Batch({"readings", "--chain", "8000", "--pairs", "W,X", "-"}, position).output)
+                 .at(1));
+  const std::vector<std::string> wgs72 =
+      Fields(Lines(Batch({"readings", "--chain", "8000", "--datum", "wgs72", "-"}, position).output)
+                 .at(1));
+  struct Case {
+    std::vector<std::string> options;
+    std::string td1, td2;
+  };
+  const Case cases[] = {
+      {{"--pairs", "w,x"}, wx[2], wx[3]},
+      {{"--pairs", "X,W"}, wx[3], wx[2]},
+      {{"--pairs", "x, w"}, wx[3], wx[2]},
+      {{"--datum", "WGS84"}, wx[2], wx[3]},
+      {{"--datum", "WGS-72"}, wgs72[2], wgs72[3]},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"readings", "--chain", "8000"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back("-");
+    SCOPED_TRACE(c.options[0] + " " + c.options[1]);
+    const CommandRun run = Batch(arguments, position);
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    const std::vector<std::string> fields = Fields(Lines(run.output).at(1));
+    EXPECT_EQ(fields[2], c.td1);
+    EXPECT_EQ(fields[3], c.td2);
+  }
+  const CommandRun unknown = Batch({"readings", "--chain", "8000", "--datum", "ed50", "-"}, position);
+  EXPECT_EQ(unknown.exitStatus, 2);
+  EXPECT_NE(unknown.errors.find("the datum is wgs84, wgs72 or nad: 'ed50'"), std::string::npos)
+      << unknown.errors;
 }
 
 TEST(BatchCommand, ChainsListsTheFilesChains) {
@@ -526,7 +612,8 @@ TEST(BatchCommand, ChainsNearKeepsToTheRangeAndScalesWithSigma) {
 // The cells of a row override the options: gri, pair1 and pair2 choose the chain and its
 // pairs, asf1 and asf2 the offsets; an empty cell leaves the option's value (so pair1 alone
 // changes pair 1 only), and a cell that is no GRI or letter makes the row an error (a huge
-// GRI among them, found by the fuzzer).
+// GRI among them, found by the fuzzer). A letter is read in either case, and pairs against
+// the file's order are the user's order: Z,X reads pair 1 on Z and pair 2 on X.
 TEST(BatchCommand, RowCellsOverrideTheOptions) {
   const std::string input =
       "lat,lon,gri,pair1,pair2,asf1,asf2\n"
@@ -534,22 +621,30 @@ TEST(BatchCommand, RowCellsOverrideTheOptions) {
       "55.5,37.25,8000,W,X,1,\n"
       "55.5,37.25,8000,Y,Z,,\n"
       "55.5,37.25,7888888888888885.5,,,,\n"
-      "55.5,37.25,8000,w,X,,\n"
-      "55.5,37.25,8000,Z,,,\n";
+      "55.5,37.25,8000,w,x,,\n"
+      "55.5,37.25,8000,Z,,,\n"
+      "55.5,37.25,8000,WX,,,\n"
+      "55.5,37.25,8000,Q,,,\n";
   const CommandRun run = Batch({"readings", "--chain", "8000", "--pairs", "W,X", "-"}, input);
   EXPECT_EQ(run.exitStatus, 1);
   const std::vector<std::string> rows = Lines(run.output);
-  ASSERT_EQ(rows.size(), 7u) << run.output;
+  ASSERT_EQ(rows.size(), 9u) << run.output;
   const std::vector<std::string> plain = Fields(rows[1]);
   const std::vector<std::string> offset = Fields(rows[2]);
   EXPECT_NEAR(std::stod(offset[7]) - std::stod(plain[7]), 1.0, 0.0101);
   EXPECT_EQ(offset[8], plain[8]);
-  EXPECT_NE(Fields(rows[3])[7], plain[7]) << "pairs Y and Z read other numbers";
+  const std::vector<std::string> yz = Fields(rows[3]);
+  EXPECT_NE(yz[7], plain[7]) << "pairs Y and Z read other numbers";
   EXPECT_NE(rows[4].find("error,gri is not a GRI of up to four digits"), std::string::npos);
-  EXPECT_NE(rows[5].find("error,pair1 is not a station letter"), std::string::npos);
-  EXPECT_NE(rows[6].find("error,chain 8000 has no secondaries Z and X in this order"),
+  EXPECT_EQ(Fields(rows[5])[7], plain[7]) << rows[5];
+  EXPECT_EQ(Fields(rows[5])[8], plain[8]) << rows[5];
+  const std::vector<std::string> zx = Fields(rows[6]);
+  EXPECT_EQ(zx[7], yz[8]) << "pair 1 on Z reads as Y,Z's pair 2";
+  EXPECT_EQ(zx[8], plain[8]) << "pair 2 on X reads as W,X's pair 2";
+  EXPECT_NE(rows[7].find("error,pair1 is not a station letter"), std::string::npos) << rows[7];
+  EXPECT_NE(rows[8].find("error,chain 8000 has no secondaries Q and X (it has WXYZ)"),
             std::string::npos)
-      << rows[6];
+      << rows[8];
 }
 
 // A logbook list without a header: --columns names its columns, every line is a row, and the

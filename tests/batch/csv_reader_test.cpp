@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "batch/csv_writer.h"
+#include "batch/list_separator.h"
 
 namespace dialgp::batch {
 namespace {
@@ -25,9 +26,10 @@ struct ReadResult {
 };
 
 ReadResult ReadAll(const std::string& input,
-                   CsvReader::Splitting splitting = CsvReader::Splitting::Quick) {
+                   CsvReader::Splitting splitting = CsvReader::Splitting::Quick,
+                   char separator = ',') {
   std::istringstream stream(input);
-  CsvReader reader(stream, splitting);
+  CsvReader reader(stream, splitting, separator);
   ReadResult result;
   CsvRecord record;
   while ((result.last = reader.Read(record)) == CsvReader::Next::Record) {
@@ -300,6 +302,56 @@ TEST(CsvReader, QuoteInsideAnUnquotedFieldIsText) {
     EXPECT_EQ(result.last, CsvReader::Next::End) << result.message;
     ExpectRecords(result.records, row.records);
   }
+}
+
+// The separator of a list from its first line: the header of a European spreadsheet's
+// export, a selection's tabs, and the decimal commas beside them.
+TEST(CsvReader, SeparatorFoundFromTheFirstLine) {
+  struct Case {
+    const char* firstLine;
+    char separator;
+  };
+  const Case cases[] = {
+      {"td1,td2,name", ','},
+      {"td1;td2;name", ';'},
+      {"td1\ttd2\tname", '\t'},
+      {"lat", ','},
+      {"", ','},
+      {"14627,58;28826,24;Kupol", ';'},        // decimal commas beside semicolons
+      {"14627,58\t28826,24\tKupol", '\t'},     // and beside tabs
+      {"14627.58,28826.24,Kupol; rough", ','},  // a semicolon in a comma list's name
+      {"\"a;b;c\",td1,td2", ','},               // quoted separators do not count
+      {"a;b,c;d", ';'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firstLine);
+    EXPECT_EQ(DetectSeparator(c.firstLine), c.separator);
+  }
+}
+
+// A semicolon or tab list read the quick way and through libcsv alike: tabs separate and are
+// no blanks to trim, quoted fields hold the separator; a blank first line does not decide.
+TEST(CsvReader, ReadsSemicolonAndTabLists) {
+  const char* lists[] = {
+      "\n td1 ; td2;\"a;b\"\n14627,58;28826,24; x \n",
+      "\n td1 \t td2\t\"a\tb\"\n14627,58\t28826,24\t x \n",
+  };
+  for (const char* list : lists) {
+    SCOPED_TRACE(list);
+    for (const auto splitting : {CsvReader::Splitting::Quick, CsvReader::Splitting::ThroughLibcsv}) {
+      const ReadResult detected = ReadAll(list, splitting, CsvReader::kDetectSeparator);
+      EXPECT_EQ(detected.last, CsvReader::Next::End) << detected.message;
+      const std::string quotedName = std::string(list).find('\t') != std::string::npos ? "a\tb" : "a;b";
+      ExpectRecords(detected.records,
+                    {{2, {"td1", "td2", quotedName}}, {3, {"14627,58", "28826,24", "x"}}});
+    }
+  }
+  std::istringstream stream("td1\ttd2\n1\t2\n");
+  CsvReader reader(stream, CsvReader::Splitting::Quick, CsvReader::kDetectSeparator);
+  CsvRecord record;
+  ASSERT_EQ(reader.Read(record), CsvReader::Next::Record);
+  EXPECT_EQ(reader.separator(), '\t');
+  EXPECT_EQ(reader.bytesRead(), 12);
 }
 
 }  // namespace

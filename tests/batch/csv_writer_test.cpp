@@ -15,6 +15,7 @@ TEST(CsvWriter, WritesTheTable) {
     const char* name;
     std::vector<std::string_view> fields;
     std::string_view written;
+    char separator = ',';
   };
   const Row rows[] = {
       {"plain fields as they are",
@@ -34,11 +35,16 @@ TEST(CsvWriter, WritesTheTable) {
         "15'"},
        "70\xC2\xB0"
        "15'\n"},
+      {"a semicolon list quotes its semicolons, not commas",
+       {"55,5", "a;b", "c"},
+       "55,5;\"a;b\";c\n",
+       ';'},
+      {"a tab list quotes its tabs", {"a\tb", "c d"}, "\"a\tb\"\tc d\n", '\t'},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     std::string out = "before\n";
-    AppendCsvRecord(out, row.fields);
+    AppendCsvRecord(out, row.fields, row.separator);
     EXPECT_EQ(out, "before\n" + std::string(row.written));
   }
 }

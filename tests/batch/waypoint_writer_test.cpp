@@ -18,7 +18,7 @@
 namespace dialgp::batch {
 namespace {
 
-using Properties = std::vector<std::pair<std::string, std::string>>;
+using Properties = std::vector<WaypointProperty>;
 
 Waypoint GpxPoint(double latitude, double longitude, std::string name, std::string comment = "",
                   std::string description = "") {
@@ -284,6 +284,28 @@ TEST(WaypointWriterTest, GeoJsonPropertiesOfEachPoint) {
     }
     EXPECT_EQ(read, expected[i]);
   }
+}
+
+// A number property is a JSON number, an empty one null (a row without a fix), a whole one
+// an integer; text stays a string even when it looks like a number.
+TEST(WaypointWriterTest, GeoJsonNumbersAreJsonNumbers) {
+  const std::unique_ptr<WaypointWriter> writer = MakeGeoJsonWriter();
+  const Properties first = {{"td1", "13377.04", false}, {"lat", "55.4999912", true},
+                            {"passes", "4", true},      {"error_m", "", true},
+                            {"status", "fix", false}};
+  const Properties second = {{"td1", "1", false},  {"lat", "", true},
+                             {"passes", "0", true}, {"error_m", "120.7", true},
+                             {"status", "no-fix", false}};
+  const std::string text = WriteAll(*writer, {GeoJsonPoint(1.0, 2.0, first),
+                                              GeoJsonPoint(std::nan(""), 2.0, second)});
+  EXPECT_NE(text.find(R"({"td1":"13377.04","lat":55.4999912,"passes":4,"error_m":null,)"
+                      R"("status":"fix"})"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(R"("geometry":null,"properties":{"td1":"1","lat":null,"passes":0,)"
+                      R"("error_m":120.7,"status":"no-fix"})"),
+            std::string::npos)
+      << text;
 }
 
 // Each point is written when it comes, not held for the end of the document.

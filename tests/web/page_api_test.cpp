@@ -126,8 +126,13 @@ TEST(PageApi, RequestsThatCannotBeConvertedAreRefusedWithAMessage) {
   const Case cases[] = {
       {{{"command", "fix"}, {"chain", "9999"}, {"input", "td1,td2\n1,2\n"}}, "no chain 9999"},
       {{{"command", "fix"}, {"pair2", "Q"}, {"input", "td1,td2\n1,2\n"}}, "no secondaries W and Q"},
-      {{{"command", "fix"}, {"near", "55"}, {"input", "td1,td2\n1,2\n"}}, "--near wants LAT,LON"},
-      {{{"command", "fix"}, {"asf", "x"}, {"input", "td1,td2\n1,2\n"}}, "--asf wants two offsets"},
+      {{{"command", "fix"}, {"near", "55"}, {"input", "td1,td2\n1,2\n"}},
+       "Solver start near wants LAT,LON"},
+      {{{"command", "fix"}, {"asf", "x"}, {"input", "td1,td2\n1,2\n"}},
+       "ASF offsets wants two offsets"},
+      {{{"command", "fix"}, {"input", "td1,x\n55,37\n"}},
+       "no column td2 (the columns are td1,x; a list without a header begins with its first row "
+       "of numbers)"},
       {{{"command", "fix"}, {"input", "lat,lon\n55,37\n"}}, "td1"},
       {{{"command", "plot"}, {"input", ""}}, "the direction is fix"},
       {{{"command", "fix"}, {"datum", "ed50"}, {"input", ""}}, "the datum is"},
@@ -138,6 +143,9 @@ TEST(PageApi, RequestsThatCannotBeConvertedAreRefusedWithAMessage) {
     EXPECT_FALSE(page["ok"].get<bool>());
     EXPECT_EQ(page["exitStatus"].get<int>(), 2);
     EXPECT_NE(page["message"].get<std::string>().find(c.message), std::string::npos)
+        << page["message"];
+    // The page names its controls, not the command line's options.
+    EXPECT_EQ(page["message"].get<std::string>().find("--"), std::string::npos)
         << page["message"];
   }
   EXPECT_FALSE(json::parse(ConvertResponse("not json", kData))["ok"].get<bool>());
@@ -209,6 +217,61 @@ TEST(PageApi, ChainsAreTheFilesChains) {
   EXPECT_EQ(chains["chains"][8].dump(), R"({"gri":8000,"secondaries":["W","X","Y","Z"]})");
   // NAD 27 holds the North American chains only.
   EXPECT_EQ(json::parse(ChainsResponse("nad", kData))["chains"].size(), 9u);
+  // A datum the page does not know is refused, not read as WGS 84.
+  const json unknown = json::parse(ChainsResponse("ed50", kData));
+  EXPECT_FALSE(unknown["ok"].get<bool>());
+  EXPECT_NE(unknown["message"].get<std::string>().find("the datum is"), std::string::npos);
+}
+
+// The page's notes name the list's own lines, whatever its form: a logbook's lines (blank
+// lines among them), a list pasted from a spreadsheet with tabs or semicolons and decimal
+// commas, and a list whose mistyped first row is read as a row, as a note says.
+TEST(PageApi, NotesNameTheListsOwnLines) {
+  struct Case {
+    const char* name;
+    const char* input;
+    std::vector<std::string> notes;  // the start of each
+    std::size_t rows;                // the table's, its header included
+  };
+  const Case cases[] = {
+      {"logbook lines", "13398.62 27173.81 north spot\n\n13400.00 abc bad\n", {"list:3: td2"}, 3},
+      {"tabs with decimal commas", "td1\ttd2\tname\n13398,62\t27173,81\tnorth\n1,5\tx\tbad\n",
+       {"list:3: td2"}, 3},
+      {"semicolons without a header", "13398,62;27173,81;north\n13400;abc;bad\n",
+       {"list:2: td2"}, 3},
+      {"a mistyped first row", "13398.6B,27173.81,north spot\n13250.13,27210.55,south\n",
+       {"list:1: read as a row, not as a header: it names no column td1 or td2",
+        "list:1: td1 is not a reading"}, 3},
+      {"a row wider than the header", "td1,td2\n13398,62,27173,81\n",
+       {"list:2: 4 cells where the header has 2 (extra: 27173,81): a decimal comma"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const json page = Convert({{"command", "fix"}, {"near", "55,37"}, {"input", c.input}});
+    ASSERT_TRUE(page["ok"].get<bool>()) << page.dump();
+    const std::vector<std::string> notes = page["notes"].get<std::vector<std::string>>();
+    ASSERT_EQ(notes.size(), c.notes.size()) << page["notes"];
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      EXPECT_EQ(notes[i].rfind(c.notes[i], 0), 0u) << notes[i];
+    }
+    ASSERT_EQ(page["table"].size(), c.rows);
+    // Every row is as wide as the header, its cells under their names.
+    for (const json& row : page["table"]) EXPECT_EQ(row.size(), page["table"][0].size());
+  }
+  // The spreadsheet's fix is the comma list's, written with its separator and decimal mark.
+  const json comma = Convert({{"command", "fix"}, {"near", "55,37"},
+                              {"input", "td1,td2,name\n13398.62,27173.81,north\n"}});
+  const json semicolon = Convert({{"command", "fix"}, {"near", "55,37"},
+                                  {"input", "td1;td2;name\n13398,62;27173,81;north\n"}});
+  ASSERT_TRUE(semicolon["ok"].get<bool>()) << semicolon.dump();
+  std::string expected = comma["output"].get<std::string>();
+  const std::string header = expected.substr(0, expected.find('\n') + 1);
+  std::string body = expected.substr(header.size());
+  for (char& c : body) c = c == ',' ? ';' : c == '.' ? ',' : c;
+  std::string semicolonHeader = header;
+  for (char& c : semicolonHeader) c = c == ',' ? ';' : c;
+  EXPECT_EQ(semicolon["output"].get<std::string>(), semicolonHeader + body);
+  EXPECT_EQ(semicolon["plot"], comma["plot"]);
 }
 
 }  // namespace

@@ -60,9 +60,9 @@ def native(command, text, options, fmt='csv'):
     return result.stdout.decode('utf-8'), result.stderr.decode('utf-8'), result.returncode
 
 
-def native_table(command, text, options):
+def native_table(command, text, options, delimiter=','):
     out, _, _ = native(command, text, options + ['--quiet'])
-    return list(csv.reader(io.StringIO(out, newline='')))
+    return list(csv.reader(io.StringIO(out, newline=''), delimiter=delimiter))
 
 
 def native_notes(command, text, options):
@@ -71,8 +71,29 @@ def native_notes(command, text, options):
     notes = []
     for line in err.splitlines():
         if line.startswith('dialgp: stdin:'):
-            notes.append('list:' + line[len('dialgp: stdin:'):])
+            notes.append(in_page_words('list:' + line[len('dialgp: stdin:'):]))
     return notes
+
+
+# The command line's options in a message, and the page's controls that stand for them there.
+PAGE_WORDS = [
+    ('--near LAT,LON', 'Solver start near'),
+    ('--near', 'Solver start near'),
+    ('--pairs', 'Pair 1 and Pair 2'),
+    ('--asf', 'ASF offsets'),
+    ('--chain GRI', 'a Chain'),
+    ('--chain', 'Chain'),
+    ('--datum', 'Datum'),
+    ('; name them with --columns for a file without a header',
+     '; a list without a header begins with its first row of numbers'),
+]
+
+
+def in_page_words(message):
+    """A native message as the page says it: its options named by the page's controls."""
+    for option, control in PAGE_WORDS:
+        message = message.replace(option, control)
+    return message
 
 
 def native_options(chain, pairs, datum='wgs84', near='', asf=''):
@@ -356,8 +377,8 @@ class PageTest(unittest.TestCase):
             ('a list without td1 and td2', 'fix', positions_as_readings, '8000', 'W,X'),
             ('a chain the file lacks', 'fix', rows, '9999', 'W,X'),
             ('a secondary the chain lacks', 'fix', rows, '7950', 'Y,Z'),
-            ("pairs out of the chain's order", 'readings', 'lat,lon\n55.5,37.25\n', '8000',
-             'Z,W'),
+            ('one secondary for both pairs', 'readings', 'lat,lon\n55.5,37.25\n', '8000',
+             'W,W'),
         ]
         for what, direction, text, chain, pairs in cases:
             with self.subTest(what):
@@ -377,8 +398,9 @@ class PageTest(unittest.TestCase):
                 self.assert_page_not_blank()
                 shown = self.message()
                 for line in err.splitlines():
-                    said = line[len('dialgp: '):].replace('stdin:', 'list:')
+                    said = in_page_words(line[len('dialgp: '):].replace('stdin:', 'list:'))
                     self.assertIn(said, shown)
+                    self.assertNotIn('--', shown)
                 if status == 2:
                     self.assertFalse(self.element('results').is_displayed(),
                                      'the results of a list that cannot be converted')
@@ -408,6 +430,23 @@ class PageTest(unittest.TestCase):
         self.assertIn('has-message', self.row_classes()[1].split())
         self.assertTrue(self.driver.execute_script(
             'return document.querySelector("#plot svg") !== null'), 'no plot')
+
+    def test_3_pasted_lists(self):
+        """Cells pasted from a spreadsheet and a logbook's lines: the command line's table,
+        and notes that name the list's own lines."""
+        options = native_options('8000', 'W,X', near='55,36')
+        tabs = ('td1\ttd2\tname\n14627,58\t28826,24\tKupol wreck\n'
+                '14677,72\tx\tBank 12\n')
+        self.load()
+        self.fill('fix', tabs, near='55,36')
+        self.convert()
+        self.assert_table_is(native_table('fix', tabs, options, delimiter='\t'))
+        self.assertIn('list:3: td2', self.message())
+        self.assertEqual(self.table()[1][3], '55,4999912')
+        logbook = '14627.58 28826.24 Kupol wreck\n\n14677.72 abc Bank 12\n'
+        self.fill('fix', logbook, near='55,36')
+        self.convert()
+        self.assertIn('list:3: td2', self.message())
 
     def test_4_downloads(self):
         """CSV, GPX, GeoJSON and KML downloads hold the command line's bytes for the same list."""
