@@ -12,10 +12,13 @@
 #include <string_view>
 #include <utility>
 
+#include "batch/crossing_choice.h"
 #include "batch/csv_writer.h"
 #include "batch/number_text.h"
 #include "batch/position_text.h"
 #include "batch/progress_line.h"
+#include "batch/reading_span.h"
+#include "batch/reception.h"
 #include "batch/waypoint_writer.h"
 
 namespace dialgp::batch {
@@ -94,11 +97,33 @@ std::string GeometryMessage(const FixAccuracy& accuracy) {
   return message;
 }
 
+// "low accuracy: 2drms 6.5 km" for a position whose error_m is over kLowAccuracyMetres, or "".
+std::string LowAccuracyMessage(const FixAccuracy& accuracy) {
+  if (!(accuracy.errorMetres > kLowAccuracyMetres)) return "";
+  if (!std::isfinite(accuracy.errorMetres)) return "low accuracy: the lines run parallel";
+  std::string message = "low accuracy: 2drms ";
+  AppendFixed(message, accuracy.errorMetres / 1000.0, 1);
+  return message + " km";
+}
+
+// "44 18.0000 N 33 18.0000 E": a position in a message.
+std::string PositionText(const Place& place) {
+  return FormatDegreesMinutes(place.latitude, Axis::Latitude) + " " +
+         FormatDegreesMinutes(place.longitude, Axis::Longitude);
+}
+
 // Joins two parts of a row's message.
 void AddMessage(std::string& message, const std::string& part) {
   if (part.empty()) return;
   if (!message.empty()) message += "; ";
   message += part;
+}
+
+// The notes on a position's accuracy: poor geometry, low accuracy, or both.
+std::string AccuracyMessage(const FixAccuracy& accuracy) {
+  std::string message = GeometryMessage(accuracy);
+  AddMessage(message, LowAccuracyMessage(accuracy));
+  return message;
 }
 
 std::span<const std::string_view> CommandColumns(Command command) {
@@ -143,7 +168,7 @@ std::string EmissionDelaySourceText(const PreparedChain& chain) {
 
 // One row's outcome, as the output shows it.
 struct RowResult {
-  enum class Status { Converted, NoFix, Error };
+  enum class Status { Converted, NoFix, Outside, Error };
   Status status = Status::Error;
   std::string message;
   double latitude = 0.0;  // fix: the fix; others: the input position
@@ -181,10 +206,18 @@ class RowConverter {
         if (!Position(record, result)) return;
         const ReadingsWithAccuracy readings = ConvertPositionToReadingsWithAccuracy(
             *chain, result.latitude, result.longitude, offsets, options_.sigma);
+        const Reception reception =
+            ReceptionOf(readings.stationMetres, options_.rangeKm * 1000.0);
+        if (!reception.within) {
+          // No receiver there reads the chain: the readings would be the model's alone.
+          result.status = RowResult::Status::Outside;
+          result.message = "outside reception: " + OutsideText(*chain, reception, options_.rangeKm);
+          return;
+        }
         result.values = readings.readings;
         result.hasAccuracy = true;
         result.accuracy = readings.accuracy;
-        result.message = GeometryMessage(readings.accuracy);
+        result.message = AccuracyMessage(readings.accuracy);
         result.status = RowResult::Status::Converted;
         return;
       }
@@ -325,6 +358,7 @@ class RowConverter {
       start = row;
     }
     result.values = observed;
+    if (!WithinSpan(chain, observed, offsets, result)) return;
     const CrossingSearch& search = SearchOf(chain);
     FindCrossings(search, observed, offsets, crossings_);
     if (!start) {
@@ -352,41 +386,122 @@ class RowConverter {
                          (crossings_.size() == 2 ? "other" : "next") +
                          ", at alt_lat/alt_lon, lies " + distance + " km away";
       }
-    } else {
-      // The dialogue's solver from the start, and another crossing within reception if any.
-      const FixConversion fix =
-          ConvertReadingsToFix(chain, observed, offsets, start->latitude, start->longitude);
+    } else if (!ConvertStarted(chain, observed, offsets, *start, result)) {
+      return;
+    }
+    result.hasAccuracy = true;
+    AddMessage(result.message, AccuracyMessage(result.accuracy));
+  }
+
+  // A reading that no position within reception shows: an error row naming the pair's span.
+  bool WithinSpan(const PreparedChain& chain, const PairValues& observed,
+                  const PairValues& offsets, RowResult& result) const {
+    for (std::size_t pair = 0; pair < kPairCount; ++pair) {
+      const ReadingSpan span = PairReadingSpan(chain, pair);
+      const double computed = observed[pair] - offsets[pair];
+      if (computed >= span.low && computed <= span.high) continue;
+      std::string message = pair == 0 ? "td1 " : "td2 ";
+      AppendFixed(message, observed[pair], 2);
+      message += " is outside what pair ";
+      message += chain.letters[pair];
+      message += " can read (";
+      AppendFixed(message, span.low + offsets[pair], 2);
+      message += " to ";
+      AppendFixed(message, span.high + offsets[pair], 2);
+      message += " \u00b5s)";
+      result.message = std::move(message);
+      return false;
+    }
+    return true;
+  }
+
+  // A row with a start: the crossing within reception nearest the start. The dialogue's
+  // solver runs from the start; where it converges to the nearest crossing its numbers are
+  // the row's, otherwise the search's nearer crossing is. False when the row has no fix.
+  bool ConvertStarted(const PreparedChain& chain, const PairValues& observed,
+                      const PairValues& offsets, const StartPosition& start, RowResult& result) {
+    const FixConversion fix =
+        ConvertReadingsToFix(chain, observed, offsets, start.latitude, start.longitude);
+    const Place from{start.latitude, start.longitude};
+    const Place solved{fix.latitude, fix.longitude};
+    const bool converged = fix.outcome == FixOutcome::Converged;
+    ReadingsWithAccuracy atFix;
+    Reception reception;
+    if (converged) {
+      atFix = ConvertPositionToReadingsWithAccuracy(chain, fix.latitude, fix.longitude,
+                                                    {0.0, 0.0}, options_.sigma);
+      reception = ReceptionOf(atFix.stationMetres, options_.rangeKm * 1000.0);
+    }
+    const bool fixWithin = converged && reception.within;
+
+    // The candidates: the solver's fix first when it lies within reception, then the search's
+    // crossings that are not the same one.
+    candidates_.clear();
+    distances_.clear();
+    if (fixWithin) {
+      candidates_.push_back({solved, nullptr});
+      distances_.push_back(KilometresBetween(chain, from, solved));
+    }
+    for (const Crossing& crossing : crossings_) {
+      const Place place = PlaceOf(crossing);
+      if (fixWithin && KilometresBetween(chain, solved, place) * 1000.0 < kSameCrossingMetres) {
+        continue;
+      }
+      candidates_.push_back({place, &crossing});
+      distances_.push_back(KilometresBetween(chain, from, place));
+    }
+    const CrossingChoice choice = ChooseByStart(distances_);
+
+    if (!fixWithin) {
+      // The start found no crossing within reception: no fix, and the one nearest the start,
+      // if the search found any, as the alternative.
+      result.status = RowResult::Status::NoFix;
       result.latitude = fix.latitude;
       result.longitude = fix.longitude;
       result.passes = fix.passes;
-      const bool converged = fix.outcome == FixOutcome::Converged;
-      for (const Crossing& crossing : crossings_) {
-        const Place other = PlaceOf(crossing);
-        if (converged &&
-            KilometresBetween(chain, {fix.latitude, fix.longitude}, other) * 1000.0 <
-                kSameCrossingMetres) {
-          continue;
-        }
+      if (choice.nearest) {
         result.hasAlternative = true;
-        result.alternative = other;
-        break;
+        result.alternative = candidates_[*choice.nearest].place;
       }
-      if (!converged) {
-        result.status = RowResult::Status::NoFix;
+      if (converged) {
+        result.message = "no fix within reception: the lines cross at " +
+                         PositionText(solved) + ", " +
+                         OutsideText(chain, reception, options_.rangeKm);
+      } else {
         result.message = NoFixMessage(fix.outcome);
-        if (result.hasAlternative) {
-          AddMessage(result.message, "the lines cross within reception at alt_lat/alt_lon");
-        }
-        return;
       }
-      result.status = RowResult::Status::Converted;
-      result.accuracy = ConvertPositionToReadingsWithAccuracy(chain, result.latitude,
-                                                              result.longitude, {0.0, 0.0},
-                                                              options_.sigma)
-                            .accuracy;
+      if (result.hasAlternative) {
+        AddMessage(result.message, "the lines cross within reception at alt_lat/alt_lon");
+      }
+      return false;
     }
-    result.hasAccuracy = true;
-    AddMessage(result.message, GeometryMessage(result.accuracy));
+
+    result.status = RowResult::Status::Converted;
+    const Candidate& nearest = candidates_[*choice.nearest];
+    result.latitude = nearest.place.latitude;
+    result.longitude = nearest.place.longitude;
+    if (nearest.crossing == nullptr) {
+      result.passes = fix.passes;
+      result.accuracy = atFix.accuracy;
+    } else {
+      // The solver went past a nearer crossing: the row takes the search's.
+      result.passes = nearest.crossing->passes;
+      result.accuracy = AccuracyOf(nearest.crossing->gradients, options_.sigma);
+    }
+    if (choice.next) {
+      result.hasAlternative = true;
+      result.alternative = candidates_[*choice.next].place;
+    }
+    if (choice.ambiguous) {
+      result.ambiguous = true;
+      std::string message = "ambiguous: the crossing nearest the start lies ";
+      AppendFixed(message, distances_[*choice.nearest], 1);
+      message += " km from it, another within reception, at alt_lat/alt_lon, ";
+      AppendFixed(message, distances_[*choice.next], 1);
+      message += " km";
+      result.message = std::move(message);
+    }
+    return true;
   }
 
   // The crossing search over the chain's reception, built at its first use.
@@ -414,6 +529,14 @@ class RowConverter {
   std::array<char, kPairCount> lastLetters_{};
   std::map<const PreparedChain*, std::unique_ptr<CrossingSearch>> searches_;
   std::vector<Crossing> crossings_;
+  // A started row's crossings within reception: the solver's fix (no crossing of the
+  // search) and the search's others.
+  struct Candidate {
+    Place place;
+    const Crossing* crossing = nullptr;
+  };
+  std::vector<Candidate> candidates_;
+  std::vector<double> distances_;
 };
 
 std::string_view StatusText(Command command, const RowResult& result) {
@@ -423,6 +546,8 @@ std::string_view StatusText(Command command, const RowResult& result) {
       return command == Command::Fix ? "fix" : "ok";
     case RowResult::Status::NoFix:
       return "no-fix";
+    case RowResult::Status::Outside:
+      return "outside";
     case RowResult::Status::Error:
       break;
   }
@@ -681,6 +806,9 @@ RowTotals RowConversion::Run(std::ostream& out, std::ostream& notes, ProgressLin
         break;
       case RowResult::Status::NoFix:
         ++totals.noFix;
+        break;
+      case RowResult::Status::Outside:
+        ++totals.outside;
         break;
       case RowResult::Status::Error:
         ++totals.errors;

@@ -24,6 +24,7 @@ struct RowTotals {
   std::int64_t converted = 0;
   std::int64_t ambiguous = 0;  // converted rows with more than one crossing
   std::int64_t noFix = 0;
+  std::int64_t outside = 0;  // readings: positions outside reception
   std::int64_t errors = 0;
   std::int64_t leftOut = 0;        // rows a waypoint format has no place for
   PairValues offsetSum{0.0, 0.0};  // calibrate: the sum of the converted rows' offsets

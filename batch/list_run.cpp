@@ -25,10 +25,12 @@ int FinishRows(const BatchOptions& options, const RowTotals& totals, std::ostrea
   const auto note = [&](const std::string& text) {
     if (!options.quiet) notes << "dialgp: " << text << '\n';
   };
-  const std::int64_t failed = totals.noFix + totals.errors;
-  const std::string failures = Count(totals.noFix, "without a fix", "without a fix") + ", " +
-                               Count(totals.errors, "that could not be converted",
-                                     "that could not be converted");
+  const std::int64_t failed = totals.noFix + totals.outside + totals.errors;
+  const std::string failures =
+      (options.command == Command::Readings
+           ? Count(totals.outside, "outside reception", "outside reception")
+           : Count(totals.noFix, "without a fix", "without a fix")) +
+      ", " + Count(totals.errors, "that could not be converted", "that could not be converted");
   if (options.format != OutputFormat::Csv && totals.leftOut > 0) {
     note(Count(totals.rows, "row", "rows") + ": " + std::to_string(totals.rows - totals.leftOut) +
          " written, " + std::to_string(totals.leftOut) + " left out (" + failures + ")");
