@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "batch/auto_chain.h"
 #include "batch/crossing_choice.h"
 #include "batch/csv_writer.h"
 #include "batch/number_text.h"
@@ -112,6 +113,11 @@ std::string PositionText(const Place& place) {
          FormatDegreesMinutes(place.longitude, Axis::Longitude);
 }
 
+// "9960 W/X": a chain and its pairs' secondaries.
+std::string ChainText(const PreparedChain& chain) {
+  return std::to_string(chain.gri) + " " + chain.letters[0] + "/" + chain.letters[1];
+}
+
 // Joins two parts of a row's message.
 void AddMessage(std::string& message, const std::string& part) {
   if (part.empty()) return;
@@ -150,6 +156,18 @@ std::vector<std::string_view> AddedColumns(const BatchOptions& options) {
   return added;
 }
 
+// With --chain auto, the columns that name each row's chain and pairs, before the command's
+// own: those of gri, pair1 and pair2 that the input lacks (the others are filled in place).
+std::vector<std::string_view> ChainColumns(const BatchOptions& options,
+                                           const ColumnIndex& columns) {
+  std::vector<std::string_view> added;
+  if (!options.autoChain || options.command != Command::Fix) return added;
+  if (columns.gri < 0) added.push_back("gri");
+  if (columns.pair1 < 0) added.push_back("pair1");
+  if (columns.pair2 < 0) added.push_back("pair2");
+  return added;
+}
+
 std::string_view SourceText(EmissionDelaySource source) {
   return source == EmissionDelaySource::Published ? "published" : "computed";
 }
@@ -181,6 +199,7 @@ struct RowResult {
   FixAccuracy accuracy;
   bool hasAlternative = false;  // fix: another crossing within reception
   Place alternative;
+  bool chainChosen = false;  // --chain auto chose the chain and pairs
 };
 
 class RowConverter {
@@ -190,6 +209,11 @@ class RowConverter {
 
   void Convert(const CsvRecord& record, RowResult& result) {
     result = RowResult{};
+    if (options_.autoChain && options_.command == Command::Fix &&
+        IsEmpty(Cell(record, columns_.gri))) {
+      ConvertAutoFix(record, result);
+      return;
+    }
     const PreparedChain* chain = ChainOf(record, result.message);
     if (chain == nullptr) return;
     result.chain = chain;
@@ -336,26 +360,11 @@ class RowConverter {
   void ConvertFix(const CsvRecord& record, const PreparedChain& chain, const PairValues& offsets,
                   RowResult& result) {
     PairValues observed{};
+    std::optional<StartPosition> start;
     if (!Reading(record, columns_.td1, "td1", observed[0], result) ||
-        !Reading(record, columns_.td2, "td2", observed[1], result)) {
+        !Reading(record, columns_.td2, "td2", observed[1], result) ||
+        !StartOf(record, start, result)) {
       return;
-    }
-    std::optional<StartPosition> start = options_.near;
-    const std::string_view nearLat = Cell(record, columns_.nearLat);
-    const std::string_view nearLon = Cell(record, columns_.nearLon);
-    if (!IsEmpty(nearLat) || !IsEmpty(nearLon)) {
-      StartPosition row = start.value_or(StartPosition{});
-      if ((!IsEmpty(nearLat) &&
-           !Angle(nearLat, "near_lat", Axis::Latitude, row.latitude, result.message)) ||
-          (!IsEmpty(nearLon) &&
-           !Angle(nearLon, "near_lon", Axis::Longitude, row.longitude, result.message))) {
-        return;
-      }
-      if (!start && (IsEmpty(nearLat) || IsEmpty(nearLon))) {
-        result.message = "needs both near_lat and near_lon, or --near LAT,LON";
-        return;
-      }
-      start = row;
     }
     result.values = observed;
     if (!WithinSpan(chain, observed, offsets, result)) return;
@@ -390,6 +399,93 @@ class RowConverter {
       return;
     }
     result.hasAccuracy = true;
+    AddMessage(result.message, AccuracyMessage(result.accuracy));
+  }
+
+  // The row's start: --near, with near_lat and near_lon in its place. False with the message
+  // when a cell does not read.
+  bool StartOf(const CsvRecord& record, std::optional<StartPosition>& start,
+               RowResult& result) const {
+    start = options_.near;
+    const std::string_view nearLat = Cell(record, columns_.nearLat);
+    const std::string_view nearLon = Cell(record, columns_.nearLon);
+    if (IsEmpty(nearLat) && IsEmpty(nearLon)) return true;
+    StartPosition row = start.value_or(StartPosition{});
+    if ((!IsEmpty(nearLat) &&
+         !Angle(nearLat, "near_lat", Axis::Latitude, row.latitude, result.message)) ||
+        (!IsEmpty(nearLon) &&
+         !Angle(nearLon, "near_lon", Axis::Longitude, row.longitude, result.message))) {
+      return false;
+    }
+    if (!start && (IsEmpty(nearLat) || IsEmpty(nearLon))) {
+      result.message = "needs both near_lat and near_lon, or --near LAT,LON";
+      return false;
+    }
+    start = row;
+    return true;
+  }
+
+  // --chain auto: the chain and pairs whose fix from the start lies within the radius. One:
+  // a fix; several: ambiguous, the nearest the start in the row; none: no fix.
+  void ConvertAutoFix(const CsvRecord& record, RowResult& result) {
+    PairValues observed{};
+    PairValues offsets = options_.asf;
+    std::optional<StartPosition> start;
+    if (!Reading(record, columns_.td1, "td1", observed[0], result) ||
+        !Reading(record, columns_.td2, "td2", observed[1], result) ||
+        !Offset(record, columns_.asf1, "asf1", offsets[0], result.message) ||
+        !Offset(record, columns_.asf2, "asf2", offsets[1], result.message) ||
+        !StartOf(record, start, result)) {
+      return;
+    }
+    if (!start) {
+      result.message = "--chain auto needs a start: near_lat and near_lon, or --near LAT,LON";
+      return;
+    }
+    result.values = observed;
+    if (!autoChoice_) autoChoice_ = std::make_unique<AutoChainChoice>(catalog_, options_);
+    const std::size_t readable = autoChoice_->Choose(observed, offsets, *start, autoFixes_);
+    if (autoFixes_.empty()) {
+      result.status = RowResult::Status::NoFix;
+      if (readable == 0) {
+        result.message = "no fix: no chain and pairs of the file can read td1 ";
+        AppendFixed(result.message, observed[0], 2);
+        result.message += " with td2 ";
+        AppendFixed(result.message, observed[1], 2);
+        return;
+      }
+      result.message = "no fix: no chain and pairs of the file give a fix within ";
+      AppendFixed(result.message, options_.nearRadiusKm,
+                  options_.nearRadiusKm == std::floor(options_.nearRadiusKm) ? 0 : 1);
+      result.message += " km of the start";
+      return;
+    }
+    const AutoFix& best = autoFixes_[0];
+    result.chain = best.chain;
+    result.chainChosen = true;
+    result.status = RowResult::Status::Converted;
+    result.latitude = best.place.latitude;
+    result.longitude = best.place.longitude;
+    result.passes = best.passes;
+    result.hasAccuracy = true;
+    result.accuracy = best.accuracy;
+    result.message = "chain " + ChainText(*best.chain);
+    if (autoFixes_.size() > 1) {
+      result.ambiguous = true;
+      result.hasAlternative = true;
+      result.alternative = autoFixes_[1].place;
+      std::string message = "ambiguous: chain " + ChainText(*best.chain) + " ";
+      AppendFixed(message, best.startKm, 1);
+      message += " km from the start; also";
+      for (std::size_t i = 1; i < autoFixes_.size(); ++i) {
+        message += i == 1 ? " " : ", ";
+        message += ChainText(*autoFixes_[i].chain) + " ";
+        AppendFixed(message, autoFixes_[i].startKm, 1);
+        message += " km";
+        if (i == 1) message += " (at alt_lat/alt_lon)";
+      }
+      result.message = std::move(message);
+    }
     AddMessage(result.message, AccuracyMessage(result.accuracy));
   }
 
@@ -537,6 +633,8 @@ class RowConverter {
   };
   std::vector<Candidate> candidates_;
   std::vector<double> distances_;
+  std::unique_ptr<AutoChainChoice> autoChoice_;  // --chain auto, built at its first row
+  std::vector<AutoFix> autoFixes_;
 };
 
 std::string_view StatusText(Command command, const RowResult& result) {
@@ -563,6 +661,7 @@ class RowWriter {
         out_(out),
         names_(std::move(names)),
         columns_(columns),
+        chainColumns_(ChainColumns(options, columns)),
         added_(AddedColumns(options)) {
     if (options_.format == OutputFormat::Gpx) waypoints_ = MakeGpxWriter();
     if (options_.format == OutputFormat::GeoJson) waypoints_ = MakeGeoJsonWriter();
@@ -571,6 +670,7 @@ class RowWriter {
       return;
     }
     std::vector<std::string_view> header(names_.begin(), names_.end());
+    header.insert(header.end(), chainColumns_.begin(), chainColumns_.end());
     header.insert(header.end(), added_.begin(), added_.end());
     AppendCsvRecord(buffer_, header);
   }
@@ -579,11 +679,19 @@ class RowWriter {
   bool Write(const CsvRecord& record, const RowResult& result) {
     if (waypoints_) return WriteWaypoint(record, result);
     AddedValues(result);
-    if (!record.text.empty()) {
+    ChainValues(result);
+    // A chosen chain goes into the input's own gri, pair1 and pair2 cells, where it has them.
+    const bool fillsCells = result.chainChosen && (columns_.gri >= 0 || columns_.pair1 >= 0 ||
+                                                   columns_.pair2 >= 0);
+    if (!record.text.empty() && !fillsCells) {
       // A line without quotes is carried through as it stands, its blanks included.
       buffer_ += record.text;
       // A short row is padded so that the added columns stand under their names.
       for (std::size_t i = record.fields.size(); i < names_.size(); ++i) buffer_ += ',';
+      for (const std::string& value : chainValues_) {
+        buffer_ += ',';
+        buffer_ += value;
+      }
       // The added values are numbers, statuses and position texts, which never need quotes,
       // and last the message, which may.
       for (std::size_t i = 0; i + 1 < values_.size(); ++i) {
@@ -597,6 +705,8 @@ class RowWriter {
       fields_.clear();
       for (const std::string& field : record.fields) fields_.emplace_back(field);
       while (fields_.size() < names_.size()) fields_.emplace_back();
+      if (fillsCells) FillChainCells(result);
+      for (const std::string& value : chainValues_) fields_.emplace_back(value);
       for (const std::string& value : values_) fields_.emplace_back(value);
       AppendCsvRecord(buffer_, fields_);
     }
@@ -660,6 +770,31 @@ class RowWriter {
     }
   }
 
+  // The values of the chain columns that --chain auto adds: the chosen chain and pairs.
+  void ChainValues(const RowResult& result) {
+    chainValues_.assign(chainColumns_.size(), std::string());
+    if (!result.chainChosen) return;
+    for (std::size_t i = 0; i < chainColumns_.size(); ++i) {
+      chainValues_[i] = ChainCell(chainColumns_[i], *result.chain);
+    }
+  }
+
+  static std::string ChainCell(std::string_view column, const PreparedChain& chain) {
+    if (column == "gri") return std::to_string(chain.gri);
+    return std::string(1, chain.letters[column == "pair1" ? 0 : 1]);
+  }
+
+  // The input's own chain cells of a row whose chain --chain auto chose.
+  void FillChainCells(const RowResult& result) {
+    const int columns[] = {columns_.gri, columns_.pair1, columns_.pair2};
+    const std::string_view names[] = {"gri", "pair1", "pair2"};
+    for (std::size_t k = 0; k < std::size(columns); ++k) {
+      if (columns[k] < 0) continue;
+      cellTexts_[k] = ChainCell(names[k], *result.chain);
+      fields_[static_cast<std::size_t>(columns[k])] = cellTexts_[k];
+    }
+  }
+
   // crossing_deg and error_m; error_m stays empty where the lines run parallel.
   static void AccuracyValues(const RowResult& result, std::string& crossing, std::string& error) {
     if (!result.hasAccuracy) return;
@@ -680,8 +815,7 @@ class RowWriter {
     values += ' ';
     AppendFixed(values, result.values[1], 2);
     const char* what = options_.command == Command::Calibrate ? " offsets " : " readings ";
-    const std::string chain = std::to_string(result.chain->gri) + " " + result.chain->letters[0] +
-                              "/" + result.chain->letters[1];
+    const std::string chain = ChainText(*result.chain);
     point.comment = chain + what + values;
     // An ambiguous fix or a poor crossing says so where a chart plotter shows it.
     if (!result.message.empty()) point.comment += "; " + result.message;
@@ -689,6 +823,10 @@ class RowWriter {
       point.properties.emplace_back(names_[i], std::string(Cell(record, static_cast<int>(i))));
     }
     AddedValues(result);
+    ChainValues(result);
+    for (std::size_t i = 0; i < chainColumns_.size(); ++i) {
+      point.properties.emplace_back(std::string(chainColumns_[i]), chainValues_[i]);
+    }
     for (std::size_t i = 0; i < added_.size(); ++i) {
       point.properties.emplace_back(std::string(added_[i]), values_[i]);
     }
@@ -701,11 +839,14 @@ class RowWriter {
   std::ostream& out_;
   std::vector<std::string> names_;
   const ColumnIndex& columns_;
+  const std::vector<std::string_view> chainColumns_;
   const std::vector<std::string_view> added_;
   std::unique_ptr<WaypointWriter> waypoints_;
   std::string buffer_;
   std::vector<std::string_view> fields_;
   std::vector<std::string> values_;
+  std::vector<std::string> chainValues_;
+  std::array<std::string, 3> cellTexts_;
 };
 
 std::vector<std::string_view> RequiredColumns(Command command) {
@@ -763,6 +904,13 @@ bool RowConversion::Start(std::string& message) {
     }
   }
   s.columns = IndexColumns(s.names);
+  if (s.options.autoChain && s.options.command == Command::Fix && !s.options.near &&
+      (s.columns.nearLat < 0 || s.columns.nearLon < 0)) {
+    message = s.inputName +
+              ": --chain auto needs a start: --near LAT,LON, or the columns near_lat and "
+              "near_lon";
+    return false;
+  }
   for (std::string_view required : RequiredColumns(s.options.command)) {
     const bool present = std::any_of(s.names.begin(), s.names.end(), [&](const std::string& name) {
       return Lower(name) == required;

@@ -56,7 +56,8 @@ ReadingsWithAccuracy ConvertPositionToReadingsWithAccuracy(const PreparedChain& 
   return {{computed.readings[0] + offsets[0], computed.readings[1] + offsets[1]},
           AccuracyOf(computed.gradients, sigma),
           {computed.masterDistance[0], computed.secondaryDistance[0],
-           computed.secondaryDistance[1]}};
+           computed.secondaryDistance[1]},
+          computed.gradients};
 }
 
 void FindCrossings(const CrossingSearch& search, const PairValues& observed,

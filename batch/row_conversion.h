@@ -43,6 +43,8 @@ struct ReadingsWithAccuracy {
   PairValues readings{};
   FixAccuracy accuracy;
   StationMetres stationMetres{};  // from the position to the chain's three stations
+  // The computed readings' gradients there, microseconds per metre east and north.
+  std::array<ReadingGradient, kPairCount> gradients{};
 };
 [[nodiscard]] ReadingsWithAccuracy ConvertPositionToReadingsWithAccuracy(
     const PreparedChain& chain, double latitude, double longitude, const PairValues& offsets,
