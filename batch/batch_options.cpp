@@ -258,7 +258,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   fix->add_option("--near-radius", nearRadius,
                   "with --chain auto: how far in km from its start a row's fix may lie "
                   "(default 300)");
-  AddAccuracyOptions(*readings, sigma, nullptr);
+  AddAccuracyOptions(*readings, sigma, &range);
   AddSharedOptions(*coverage, options, nullptr, chain, pairs, asf, format, columns, emissionDelay,
                    false);
   coverage->add_option("--chain", options.chain, "GRI of the chain, such as 8000")->required();
