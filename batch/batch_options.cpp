@@ -29,6 +29,7 @@ constexpr std::string_view kFixExamples =
     "  dialgp fix --chain 8000 --near '55 20 N,37 E' --format gpx spots.csv -o spots.gpx\n"
     "  dialgp fix --chain 8000 --columns td1,td2,name,comment --near 55,37 logbook.txt\n"
     "  dialgp fix --chain 8000 --near 55,37 export.csv   (td1;td2;name with 14627,58)\n"
+    "  dialgp fix --chain auto --near 42.6,-70.4 logbook.csv\n"
     "Input columns: td1, td2 (microseconds); per row, overriding the options: gri, pair1,\n"
     "pair2, near_lat, near_lon, asf1, asf2. Other columns are carried through.\n";
 constexpr std::string_view kReadingsExamples =
@@ -88,9 +89,9 @@ void AddAccuracyOptions(CLI::App& command, std::optional<std::string>& sigma,
 
 // The options of a command; `near` is null for the commands that solve no fix.
 void AddSharedOptions(CLI::App& command, BatchOptions& options, std::string* near,
-                      std::string& pairs, std::string& asf, std::string& format,
-                      std::string& columns, std::string& delimiter, std::string& emissionDelay,
-                      bool withInput) {
+                      std::string& chain, std::string& pairs, std::string& asf,
+                      std::string& format, std::string& columns, std::string& delimiter,
+                      std::string& emissionDelay, bool withInput) {
   command
       .add_option("--datum", options.datum,
                   "wgs84, wgs72 or nad, in any case (WGS84, WGS-72; default wgs84)")
@@ -102,7 +103,11 @@ void AddSharedOptions(CLI::App& command, BatchOptions& options, std::string* nea
                      "folder of the transmitter files (default: the current folder if it holds "
                      "the datum's file, else the installed share/dialgp)");
   if (!withInput) return;
-  command.add_option("--chain", options.chain, "GRI of the chain, such as 8000");
+  command.add_option("--chain", chain,
+                     near != nullptr ? "GRI of the chain, such as 8000, or auto: for each row "
+                                       "the shipped chain and pairs that give a fix within "
+                                       "--near-radius of its start"
+                                     : "GRI of the chain, such as 8000");
   command.add_option("--pairs", pairs,
                      "secondaries of pair 1 and pair 2, such as W,X (default: the chain's "
                      "first two)");
@@ -131,6 +136,26 @@ void AddSharedOptions(CLI::App& command, BatchOptions& options, std::string* nea
                        "start of the fix solver, LAT,LON in degrees north and east "
                        "(or text such as '41 30 N,70 15 W')");
   }
+}
+
+// The chain option: a GRI of up to four digits, or with `automatic` "auto".
+bool ParseChainOption(const std::string& text, bool automatic, BatchOptions& options,
+                      std::string& message) {
+  if (text.empty()) return true;
+  if (automatic && text == "auto") {
+    options.autoChain = true;
+    return true;
+  }
+  std::int32_t gri = 0;
+  const auto read = std::from_chars(text.data(), text.data() + text.size(), gri);
+  if (read.ec != std::errc{} || read.ptr != text.data() + text.size() || gri <= 0 ||
+      gri > 9999) {
+    message = std::string("--chain wants a GRI of up to four digits, such as 8000") +
+              (automatic ? ", or auto" : "") + ": '" + text + "'";
+    return false;
+  }
+  options.chain = gri;
+  return true;
 }
 
 }  // namespace
@@ -237,6 +262,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   std::string emissionDelay;
   std::optional<std::string> sigma;
   std::optional<std::string> range;
+  std::string chain;
+  std::optional<std::string> nearRadius;
 
   CLI::App app{std::string(kOverview), "dialgp"};
   app.set_version_flag("--version", std::string(kVersion));
@@ -257,13 +284,13 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_subcommand("stations",
                      "import a station table's chains into the transmitter files (see 'dialgp "
                      "stations import --help')");
-  AddSharedOptions(*fix, options, &near, pairs, asf, format, columns, delimiter,
+  AddSharedOptions(*fix, options, &near, chain, pairs, asf, format, columns, delimiter,
                    emissionDelay, true);
-  AddSharedOptions(*readings, options, nullptr, pairs, asf, format, columns, delimiter,
+  AddSharedOptions(*readings, options, nullptr, chain, pairs, asf, format, columns, delimiter,
                    emissionDelay, true);
-  AddSharedOptions(*calibrate, options, nullptr, pairs, asf, format, columns, delimiter,
+  AddSharedOptions(*calibrate, options, nullptr, chain, pairs, asf, format, columns, delimiter,
                    emissionDelay, true);
-  AddSharedOptions(*chains, options, nullptr, pairs, asf, format, columns, delimiter,
+  AddSharedOptions(*chains, options, nullptr, chain, pairs, asf, format, columns, delimiter,
                    emissionDelay, false);
   chains->add_flag("--stations-list", options.stationsList,
                    "each station's name and position, as CSV");
@@ -271,8 +298,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                      "the chains and pair choices heard at LAT,LON, best first, as CSV");
   AddAccuracyOptions(*chains, sigma, &range);
   AddAccuracyOptions(*fix, sigma, &range);
-  AddAccuracyOptions(*readings, sigma, nullptr);
-  AddSharedOptions(*coverage, options, nullptr, pairs, asf, format, columns, delimiter,
+  fix->add_option("--near-radius", nearRadius,
+                  "with --chain auto: how far in km from its start a row's fix may lie "
+                  "(default 300)");
+  AddAccuracyOptions(*readings, sigma, &range);
+  AddSharedOptions(*coverage, options, nullptr, chain, pairs, asf, format, columns, delimiter,
                    emissionDelay, false);
   coverage->add_option("--chain", options.chain, "GRI of the chain, such as 8000")->required();
   coverage->add_option("--pairs", pairs,
@@ -358,8 +388,14 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     options.rangeKm = *value;
   }
+  if (!ParseChainOption(chain, fix->parsed(), options, message)) return usage(message);
   if (options.chain && (*options.chain <= 0 || *options.chain > 9999)) {
     return usage("--chain wants a GRI of up to four digits, such as 8000");
+  }
+  if (nearRadius) {
+    const auto value = ParsePositive("--near-radius", *nearRadius, message);
+    if (!value) return usage(message);
+    options.nearRadiusKm = *value;
   }
   options.format = format == "gpx"       ? OutputFormat::Gpx
                    : format == "geojson" ? OutputFormat::GeoJson

@@ -28,6 +28,10 @@ struct BatchOptions {
   std::string datum = "wgs84";
   std::optional<std::string> stations;  // folder of the transmitter files
   std::optional<std::int32_t> chain;    // GRI
+  // fix --chain auto: each row's chain and pairs chosen among all the file's from its readings
+  // and its start, among the fixes within nearRadiusKm of the start.
+  bool autoChain = false;
+  double nearRadiusKm = 300.0;
   std::array<char, 2> pairs{' ', ' '};  // secondaries of pair 1 and pair 2; ' ' unset
   // start of the fix solver; for chains, the position whose pair choices are listed
   std::optional<StartPosition> near;

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <utility>
 
+#include "batch/auto_chain.h"
+#include "batch/crossing_choice.h"
 #include "batch/csv_writer.h"
 #include "batch/list_separator.h"
 #include "batch/number_text.h"
@@ -22,6 +24,8 @@
 #include "batch/position_text.h"
 #include "batch/progress_line.h"
 #include "batch/kml_writer.h"
+#include "batch/reading_span.h"
+#include "batch/reception.h"
 #include "batch/waypoint_writer.h"
 
 namespace dialgp::batch {
@@ -105,11 +109,38 @@ std::string GeometryMessage(const FixAccuracy& accuracy) {
   return message;
 }
 
+// "low accuracy: 2drms 6.5 km" for a position whose error_m is over kLowAccuracyMetres, or "".
+std::string LowAccuracyMessage(const FixAccuracy& accuracy) {
+  if (!(accuracy.errorMetres > kLowAccuracyMetres)) return "";
+  if (!std::isfinite(accuracy.errorMetres)) return "low accuracy: the lines run parallel";
+  std::string message = "low accuracy: 2drms ";
+  AppendFixed(message, accuracy.errorMetres / 1000.0, 1);
+  return message + " km";
+}
+
+// "44 18.0000 N 33 18.0000 E": a position in a message.
+std::string PositionText(const Place& place) {
+  return FormatDegreesMinutes(place.latitude, Axis::Latitude) + " " +
+         FormatDegreesMinutes(place.longitude, Axis::Longitude);
+}
+
+// "9960 W/X": a chain and its pairs' secondaries.
+std::string ChainText(const PreparedChain& chain) {
+  return std::to_string(chain.gri) + " " + chain.letters[0] + "/" + chain.letters[1];
+}
+
 // Joins two parts of a row's message.
 void AddMessage(std::string& message, const std::string& part) {
   if (part.empty()) return;
   if (!message.empty()) message += "; ";
   message += part;
+}
+
+// The notes on a position's accuracy: poor geometry, low accuracy, or both.
+std::string AccuracyMessage(const FixAccuracy& accuracy) {
+  std::string message = GeometryMessage(accuracy);
+  AddMessage(message, LowAccuracyMessage(accuracy));
+  return message;
 }
 
 std::span<const std::string_view> CommandColumns(Command command) {
@@ -136,6 +167,20 @@ std::vector<std::string_view> AddedColumns(const BatchOptions& options) {
   return added;
 }
 
+// With --chain auto, the columns that name each row's chain and pairs, before the command's
+// own (in the input's own places where it has them).
+std::vector<std::string_view> ChainColumns(const BatchOptions& options) {
+  if (!options.autoChain || options.command != Command::Fix) return {};
+  return {"gri", "pair1", "pair2"};
+}
+
+// The chain columns, then the command's.
+std::vector<std::string_view> WithChainColumns(std::span<const std::string_view> chain,
+                                               std::vector<std::string_view> command) {
+  command.insert(command.begin(), chain.begin(), chain.end());
+  return command;
+}
+
 std::string_view SourceText(EmissionDelaySource source) {
   return source == EmissionDelaySource::Published ? "published" : "computed";
 }
@@ -154,7 +199,7 @@ std::string EmissionDelaySourceText(const PreparedChain& chain) {
 
 // One row's outcome, as the output shows it.
 struct RowResult {
-  enum class Status { Converted, NoFix, Error };
+  enum class Status { Converted, NoFix, Outside, Error };
   Status status = Status::Error;
   std::string message;
   double latitude = 0.0;  // fix: the fix; others: the input position
@@ -168,6 +213,7 @@ struct RowResult {
   FixAccuracy accuracy;
   bool hasAlternative = false;  // fix: another crossing within reception
   Place alternative;
+  bool chainChosen = false;  // --chain auto chose the chain and pairs
 };
 
 class RowConverter {
@@ -177,6 +223,11 @@ class RowConverter {
 
   void Convert(const CsvRecord& record, RowResult& result) {
     result = RowResult{};
+    if (options_.autoChain && options_.command == Command::Fix &&
+        IsEmpty(Cell(record, columns_.gri))) {
+      ConvertAutoFix(record, result);
+      return;
+    }
     const PreparedChain* chain = ChainOf(record, result.message);
     if (chain == nullptr) return;
     result.chain = chain;
@@ -193,10 +244,18 @@ class RowConverter {
         if (!Position(record, result)) return;
         const ReadingsWithAccuracy readings = ConvertPositionToReadingsWithAccuracy(
             *chain, result.latitude, result.longitude, offsets, options_.sigma);
+        const Reception reception =
+            ReceptionOf(readings.stationMetres, options_.rangeKm * 1000.0);
+        if (!reception.within) {
+          // No receiver there reads the chain: the readings would be the model's alone.
+          result.status = RowResult::Status::Outside;
+          result.message = "outside reception: " + OutsideText(*chain, reception, options_.rangeKm);
+          return;
+        }
         result.values = readings.readings;
         result.hasAccuracy = true;
         result.accuracy = readings.accuracy;
-        result.message = GeometryMessage(readings.accuracy);
+        result.message = AccuracyMessage(readings.accuracy);
         result.status = RowResult::Status::Converted;
         return;
       }
@@ -315,28 +374,14 @@ class RowConverter {
   void ConvertFix(const CsvRecord& record, const PreparedChain& chain, const PairValues& offsets,
                   RowResult& result) {
     PairValues observed{};
+    std::optional<StartPosition> start;
     if (!Reading(record, columns_.td1, "td1", observed[0], result) ||
-        !Reading(record, columns_.td2, "td2", observed[1], result)) {
+        !Reading(record, columns_.td2, "td2", observed[1], result) ||
+        !StartOf(record, start, result)) {
       return;
     }
-    std::optional<StartPosition> start = options_.near;
-    const std::string_view nearLat = Cell(record, columns_.nearLat);
-    const std::string_view nearLon = Cell(record, columns_.nearLon);
-    if (!IsEmpty(nearLat) || !IsEmpty(nearLon)) {
-      StartPosition row = start.value_or(StartPosition{});
-      if ((!IsEmpty(nearLat) &&
-           !Angle(nearLat, "near_lat", Axis::Latitude, row.latitude, result.message)) ||
-          (!IsEmpty(nearLon) &&
-           !Angle(nearLon, "near_lon", Axis::Longitude, row.longitude, result.message))) {
-        return;
-      }
-      if (!start && (IsEmpty(nearLat) || IsEmpty(nearLon))) {
-        result.message = "needs both near_lat and near_lon, or --near LAT,LON";
-        return;
-      }
-      start = row;
-    }
     result.values = observed;
+    if (!WithinSpan(chain, observed, offsets, result)) return;
     const CrossingSearch& search = SearchOf(chain);
     FindCrossings(search, observed, offsets, crossings_);
     if (!start) {
@@ -364,41 +409,209 @@ class RowConverter {
                          (crossings_.size() == 2 ? "other" : "next") +
                          ", at alt_lat/alt_lon, lies " + distance + " km away";
       }
-    } else {
-      // The dialogue's solver from the start, and another crossing within reception if any.
-      const FixConversion fix =
-          ConvertReadingsToFix(chain, observed, offsets, start->latitude, start->longitude);
+    } else if (!ConvertStarted(chain, observed, offsets, *start, result)) {
+      return;
+    }
+    result.hasAccuracy = true;
+    AddMessage(result.message, AccuracyMessage(result.accuracy));
+  }
+
+  // The row's start: --near, with near_lat and near_lon in its place. False with the message
+  // when a cell does not read.
+  bool StartOf(const CsvRecord& record, std::optional<StartPosition>& start,
+               RowResult& result) const {
+    start = options_.near;
+    const std::string_view nearLat = Cell(record, columns_.nearLat);
+    const std::string_view nearLon = Cell(record, columns_.nearLon);
+    if (IsEmpty(nearLat) && IsEmpty(nearLon)) return true;
+    StartPosition row = start.value_or(StartPosition{});
+    if ((!IsEmpty(nearLat) &&
+         !Angle(nearLat, "near_lat", Axis::Latitude, row.latitude, result.message)) ||
+        (!IsEmpty(nearLon) &&
+         !Angle(nearLon, "near_lon", Axis::Longitude, row.longitude, result.message))) {
+      return false;
+    }
+    if (!start && (IsEmpty(nearLat) || IsEmpty(nearLon))) {
+      result.message = "needs both near_lat and near_lon, or --near LAT,LON";
+      return false;
+    }
+    start = row;
+    return true;
+  }
+
+  // --chain auto: the chain and pairs whose fix from the start lies within the radius. One:
+  // a fix; several: ambiguous, the nearest the start in the row; none: no fix.
+  void ConvertAutoFix(const CsvRecord& record, RowResult& result) {
+    PairValues observed{};
+    PairValues offsets = options_.asf;
+    std::optional<StartPosition> start;
+    if (!Reading(record, columns_.td1, "td1", observed[0], result) ||
+        !Reading(record, columns_.td2, "td2", observed[1], result) ||
+        !Offset(record, columns_.asf1, "asf1", offsets[0], result.message) ||
+        !Offset(record, columns_.asf2, "asf2", offsets[1], result.message) ||
+        !StartOf(record, start, result)) {
+      return;
+    }
+    if (!start) {
+      result.message = "--chain auto needs a start: near_lat and near_lon, or --near LAT,LON";
+      return;
+    }
+    result.values = observed;
+    if (!autoChoice_) autoChoice_ = std::make_unique<AutoChainChoice>(catalog_, options_);
+    const std::size_t readable = autoChoice_->Choose(observed, offsets, *start, autoFixes_);
+    if (autoFixes_.empty()) {
+      result.status = RowResult::Status::NoFix;
+      if (readable == 0) {
+        result.message = "no fix: no chain and pairs of the file can read td1 ";
+        AppendFixed(result.message, observed[0], 2);
+        result.message += " with td2 ";
+        AppendFixed(result.message, observed[1], 2);
+        return;
+      }
+      result.message = "no fix: no chain and pairs of the file give a fix within ";
+      AppendFixed(result.message, options_.nearRadiusKm,
+                  options_.nearRadiusKm == std::floor(options_.nearRadiusKm) ? 0 : 1);
+      result.message += " km of the start";
+      return;
+    }
+    const AutoFix& best = autoFixes_[0];
+    result.chain = best.chain;
+    result.chainChosen = true;
+    result.status = RowResult::Status::Converted;
+    result.latitude = best.place.latitude;
+    result.longitude = best.place.longitude;
+    result.passes = best.passes;
+    result.hasAccuracy = true;
+    result.accuracy = best.accuracy;
+    result.message = "chain " + ChainText(*best.chain);
+    if (autoFixes_.size() > 1) {
+      result.ambiguous = true;
+      result.hasAlternative = true;
+      result.alternative = autoFixes_[1].place;
+      std::string message = "ambiguous: chain " + ChainText(*best.chain) + " ";
+      AppendFixed(message, best.startKm, 1);
+      message += " km from the start; also";
+      for (std::size_t i = 1; i < autoFixes_.size(); ++i) {
+        message += i == 1 ? " " : ", ";
+        message += ChainText(*autoFixes_[i].chain) + " ";
+        AppendFixed(message, autoFixes_[i].startKm, 1);
+        message += " km";
+        if (i == 1) message += " (at alt_lat/alt_lon)";
+      }
+      result.message = std::move(message);
+    }
+    AddMessage(result.message, AccuracyMessage(result.accuracy));
+  }
+
+  // A reading that no position within reception shows: an error row naming the pair's span.
+  bool WithinSpan(const PreparedChain& chain, const PairValues& observed,
+                  const PairValues& offsets, RowResult& result) const {
+    for (std::size_t pair = 0; pair < kPairCount; ++pair) {
+      const ReadingSpan span = PairReadingSpan(chain, pair);
+      const double computed = observed[pair] - offsets[pair];
+      if (computed >= span.low && computed <= span.high) continue;
+      std::string message = pair == 0 ? "td1 " : "td2 ";
+      AppendFixed(message, observed[pair], 2);
+      message += " is outside what pair ";
+      message += chain.letters[pair];
+      message += " can read (";
+      AppendFixed(message, span.low + offsets[pair], 2);
+      message += " to ";
+      AppendFixed(message, span.high + offsets[pair], 2);
+      message += " \u00b5s)";
+      result.message = std::move(message);
+      return false;
+    }
+    return true;
+  }
+
+  // A row with a start: the crossing within reception nearest the start. The dialogue's
+  // solver runs from the start; where it converges to the nearest crossing its numbers are
+  // the row's, otherwise the search's nearer crossing is. False when the row has no fix.
+  bool ConvertStarted(const PreparedChain& chain, const PairValues& observed,
+                      const PairValues& offsets, const StartPosition& start, RowResult& result) {
+    const FixConversion fix =
+        ConvertReadingsToFix(chain, observed, offsets, start.latitude, start.longitude);
+    const Place from{start.latitude, start.longitude};
+    const Place solved{fix.latitude, fix.longitude};
+    const bool converged = fix.outcome == FixOutcome::Converged;
+    ReadingsWithAccuracy atFix;
+    Reception reception;
+    if (converged) {
+      atFix = ConvertPositionToReadingsWithAccuracy(chain, fix.latitude, fix.longitude,
+                                                    {0.0, 0.0}, options_.sigma);
+      reception = ReceptionOf(atFix.stationMetres, options_.rangeKm * 1000.0);
+    }
+    const bool fixWithin = converged && reception.within;
+
+    // The candidates: the solver's fix first when it lies within reception, then the search's
+    // crossings that are not the same one.
+    candidates_.clear();
+    distances_.clear();
+    if (fixWithin) {
+      candidates_.push_back({solved, nullptr});
+      distances_.push_back(KilometresBetween(chain, from, solved));
+    }
+    for (const Crossing& crossing : crossings_) {
+      const Place place = PlaceOf(crossing);
+      if (fixWithin && KilometresBetween(chain, solved, place) * 1000.0 < kSameCrossingMetres) {
+        continue;
+      }
+      candidates_.push_back({place, &crossing});
+      distances_.push_back(KilometresBetween(chain, from, place));
+    }
+    const CrossingChoice choice = ChooseByStart(distances_);
+
+    if (!fixWithin) {
+      // The start found no crossing within reception: no fix, and the one nearest the start,
+      // if the search found any, as the alternative.
+      result.status = RowResult::Status::NoFix;
       result.latitude = fix.latitude;
       result.longitude = fix.longitude;
       result.passes = fix.passes;
-      const bool converged = fix.outcome == FixOutcome::Converged;
-      for (const Crossing& crossing : crossings_) {
-        const Place other = PlaceOf(crossing);
-        if (converged &&
-            KilometresBetween(chain, {fix.latitude, fix.longitude}, other) * 1000.0 <
-                kSameCrossingMetres) {
-          continue;
-        }
+      if (choice.nearest) {
         result.hasAlternative = true;
-        result.alternative = other;
-        break;
+        result.alternative = candidates_[*choice.nearest].place;
       }
-      if (!converged) {
-        result.status = RowResult::Status::NoFix;
+      if (converged) {
+        result.message = "no fix within reception: the lines cross at " +
+                         PositionText(solved) + ", " +
+                         OutsideText(chain, reception, options_.rangeKm);
+      } else {
         result.message = NoFixMessage(fix.outcome);
-        if (result.hasAlternative) {
-          AddMessage(result.message, "the lines cross within reception at alt_lat/alt_lon");
-        }
-        return;
       }
-      result.status = RowResult::Status::Converted;
-      result.accuracy = ConvertPositionToReadingsWithAccuracy(chain, result.latitude,
-                                                              result.longitude, {0.0, 0.0},
-                                                              options_.sigma)
-                            .accuracy;
+      if (result.hasAlternative) {
+        AddMessage(result.message, "the lines cross within reception at alt_lat/alt_lon");
+      }
+      return false;
     }
-    result.hasAccuracy = true;
-    AddMessage(result.message, GeometryMessage(result.accuracy));
+
+    result.status = RowResult::Status::Converted;
+    const Candidate& nearest = candidates_[*choice.nearest];
+    result.latitude = nearest.place.latitude;
+    result.longitude = nearest.place.longitude;
+    if (nearest.crossing == nullptr) {
+      result.passes = fix.passes;
+      result.accuracy = atFix.accuracy;
+    } else {
+      // The solver went past a nearer crossing: the row takes the search's.
+      result.passes = nearest.crossing->passes;
+      result.accuracy = AccuracyOf(nearest.crossing->gradients, options_.sigma);
+    }
+    if (choice.next) {
+      result.hasAlternative = true;
+      result.alternative = candidates_[*choice.next].place;
+    }
+    if (choice.ambiguous) {
+      result.ambiguous = true;
+      std::string message = "ambiguous: the crossing nearest the start lies ";
+      AppendFixed(message, distances_[*choice.nearest], 1);
+      message += " km from it, another within reception, at alt_lat/alt_lon, ";
+      AppendFixed(message, distances_[*choice.next], 1);
+      message += " km";
+      result.message = std::move(message);
+    }
+    return true;
   }
 
   // The crossing search over the chain's reception, built at its first use.
@@ -426,6 +639,16 @@ class RowConverter {
   std::array<char, kPairCount> lastLetters_{};
   std::map<const PreparedChain*, std::unique_ptr<CrossingSearch>> searches_;
   std::vector<Crossing> crossings_;
+  // A started row's crossings within reception: the solver's fix (no crossing of the
+  // search) and the search's others.
+  struct Candidate {
+    Place place;
+    const Crossing* crossing = nullptr;
+  };
+  std::vector<Candidate> candidates_;
+  std::vector<double> distances_;
+  std::unique_ptr<AutoChainChoice> autoChoice_;  // --chain auto, built at its first row
+  std::vector<AutoFix> autoFixes_;
 };
 
 std::string_view StatusText(Command command, const RowResult& result) {
@@ -436,6 +659,8 @@ std::string_view StatusText(Command command, const RowResult& result) {
       return command == Command::Fix ? "fix" : "ok";
     case RowResult::Status::NoFix:
       return "no-fix";
+    case RowResult::Status::Outside:
+      return "outside";
     case RowResult::Status::Error:
       break;
   }
@@ -452,7 +677,8 @@ class RowWriter {
         names_(std::move(names)),
         columns_(columns),
         separator_(separator),
-        added_(AddedColumns(options)),
+        chainColumns_(ChainColumns(options)),
+        added_(WithChainColumns(chainColumns_, AddedColumns(options))),
         placed_(PlaceAddedColumns(names_, added_)) {
     for (std::string_view column : added_) kinds_.push_back(AddedValueOf(column));
     if (options_.format == OutputFormat::Gpx) waypoints_ = MakeGpxWriter();
@@ -471,6 +697,7 @@ class RowWriter {
   bool Write(const CsvRecord& record, const RowResult& result, bool decimalComma) {
     if (waypoints_) return WriteWaypoint(record, result);
     AddedValues(result);
+    ChainValues(record, result);
     if (decimalComma) {
       for (std::size_t i = 0; i < values_.size(); ++i) {
         if (kinds_[i] == AddedValue::Text) continue;
@@ -519,8 +746,9 @@ class RowWriter {
     for (std::size_t i = 0; i < values_.size(); ++i) fields_[placed_.addedAt[i]] = values_[i];
   }
 
+  // The command's added values, without the chain columns.
   void AddedValues(const RowResult& result) {
-    values_.assign(added_.size(), std::string());
+    values_.assign(added_.size() - chainColumns_.size(), std::string());
     if (options_.emissionDelay && result.chain != nullptr) {
       values_[values_.size() - 2] = EmissionDelaySourceText(*result.chain);
     }
@@ -564,6 +792,19 @@ class RowWriter {
     }
   }
 
+  // The values of the chain columns that --chain auto adds, put before the command's: the
+  // chosen chain and pairs, or for a row that names its own chain its own cells.
+  void ChainValues(const CsvRecord& record, const RowResult& result) {
+    if (chainColumns_.empty()) return;
+    const std::array<int, 3> cells = {columns_.gri, columns_.pair1, columns_.pair2};
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+      chainValues_[k] = !result.chainChosen ? std::string(Cell(record, cells[k]))
+                        : k == 0            ? std::to_string(result.chain->gri)
+                                            : std::string(1, result.chain->letters[k - 1]);
+    }
+    values_.insert(values_.begin(), chainValues_.begin(), chainValues_.end());
+  }
+
   // crossing_deg and error_m; error_m stays empty where the lines run parallel.
   static void AccuracyValues(const RowResult& result, std::string& crossing, std::string& error) {
     if (!result.hasAccuracy) return;
@@ -601,6 +842,7 @@ class RowWriter {
       point.comment = "line " + std::to_string(record.line) + ": " + result.message;
     }
     AddedValues(result);
+    ChainValues(record, result);
     PlaceFields(record);
     std::vector<bool> numbers(placed_.header.size(), false);
     for (std::size_t i = 0; i < added_.size(); ++i) {
@@ -619,6 +861,9 @@ class RowWriter {
   std::vector<std::string> names_;
   const ColumnIndex& columns_;
   const char separator_;
+  // --chain auto: gri, pair1 and pair2, the chain chosen for each row, first of the added
+  // columns (in the input's own places where it has them).
+  const std::vector<std::string_view> chainColumns_;
   const std::vector<std::string_view> added_;
   const OutputColumns placed_;
   std::vector<AddedValue> kinds_;  // of each added column
@@ -626,6 +871,7 @@ class RowWriter {
   std::string buffer_;
   std::vector<std::string_view> fields_;
   std::vector<std::string> values_;
+  std::array<std::string, 3> chainValues_;
 };
 
 std::vector<std::string_view> RequiredColumns(Command command) {
@@ -766,6 +1012,13 @@ bool RowConversion::Start(std::string& message) {
     }
   }
   s.columns = IndexColumns(s.names);
+  if (s.options.autoChain && s.options.command == Command::Fix && !s.options.near &&
+      (s.columns.nearLat < 0 || s.columns.nearLon < 0)) {
+    message = s.inputName +
+              ": --chain auto needs a start: --near LAT,LON, or the columns near_lat and "
+              "near_lon";
+    return false;
+  }
   for (std::string_view required : RequiredColumns(s.options.command)) {
     const bool present = std::any_of(s.names.begin(), s.names.end(), [&](const std::string& name) {
       return Lower(name) == required;
@@ -816,6 +1069,9 @@ RowTotals RowConversion::Run(std::ostream& out, std::ostream& notes, ProgressLin
         break;
       case RowResult::Status::NoFix:
         ++totals.noFix;
+        break;
+      case RowResult::Status::Outside:
+        ++totals.outside;
         break;
       case RowResult::Status::Error:
         ++totals.errors;

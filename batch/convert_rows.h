@@ -25,6 +25,7 @@ struct RowTotals {
   std::int64_t converted = 0;
   std::int64_t ambiguous = 0;  // converted rows with more than one crossing
   std::int64_t noFix = 0;
+  std::int64_t outside = 0;  // readings: positions outside reception
   std::int64_t errors = 0;
   std::int64_t leftOut = 0;   // rows a waypoint format has no place for
   std::int64_t outliers = 0;  // calibrate: converted rows whose offsets lie far outside the rest

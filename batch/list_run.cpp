@@ -25,10 +25,12 @@ int FinishRows(const BatchOptions& options, const RowTotals& totals, std::ostrea
   const auto note = [&](const std::string& text) {
     if (!options.quiet) notes << "dialgp: " << text << '\n';
   };
-  const std::int64_t failed = totals.noFix + totals.errors;
-  const std::string failures = Count(totals.noFix, "without a fix", "without a fix") + ", " +
-                               Count(totals.errors, "that could not be converted",
-                                     "that could not be converted");
+  const std::int64_t failed = totals.noFix + totals.outside + totals.errors;
+  const std::string failures =
+      (options.command == Command::Readings
+           ? Count(totals.outside, "outside reception", "outside reception")
+           : Count(totals.noFix, "without a fix", "without a fix")) +
+      ", " + Count(totals.errors, "that could not be converted", "that could not be converted");
   if (totals.leftOut > 0) {
     // Rows missing from the output are said even with --quiet.
     notes << "dialgp: " << Count(totals.rows, "row", "rows") << ": "

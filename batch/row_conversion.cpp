@@ -54,7 +54,10 @@ ReadingsWithAccuracy ConvertPositionToReadingsWithAccuracy(const PreparedChain& 
   const ReadingsWithGradients computed = DialReadingsWithGradientsAt(
       chain.terms, chain.chain, LatitudeRadians(latitude), WestLongitudeRadians(longitude));
   return {{computed.readings[0] + offsets[0], computed.readings[1] + offsets[1]},
-          AccuracyOf(computed.gradients, sigma)};
+          AccuracyOf(computed.gradients, sigma),
+          {computed.masterDistance[0], computed.secondaryDistance[0],
+           computed.secondaryDistance[1]},
+          computed.gradients};
 }
 
 void FindCrossings(const CrossingSearch& search, const PairValues& observed,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "batch/chain_catalog.h"
+#include "batch/reception.h"
 #include "fix/crossing_search.h"
 #include "fix/fix_accuracy.h"
 #include "fix/solve_fix.h"
@@ -41,6 +42,9 @@ struct FixConversion {
 struct ReadingsWithAccuracy {
   PairValues readings{};
   FixAccuracy accuracy;
+  StationMetres stationMetres{};  // from the position to the chain's three stations
+  // The computed readings' gradients there, microseconds per metre east and north.
+  std::array<ReadingGradient, kPairCount> gradients{};
 };
 [[nodiscard]] ReadingsWithAccuracy ConvertPositionToReadingsWithAccuracy(
     const PreparedChain& chain, double latitude, double longitude, const PairValues& offsets,

@@ -15,6 +15,10 @@ inline constexpr double kTypicalReadingSigma = 0.1;
 // Lines of position that cross at less than this many degrees make a poor fix.
 inline constexpr double kPoorCrossingDegrees = 15.0;
 
+// A fix whose 2drms is over this many metres is of low accuracy: farther off than a
+// navigator takes a LORAN-C fix to be.
+inline constexpr double kLowAccuracyMetres = 1000.0;
+
 struct FixAccuracy {
   double crossingDegrees = 0.0;  // the lines' crossing angle, 0 (parallel) to 90 (square)
   // 2drms, about the 95 % radius of the position error, metres; infinite where the lines

@@ -133,6 +133,10 @@
     }
   }
 
+  // The chain list's last entry: each row's chain and pairs found from its readings and its
+  // start among all of the datum's file.
+  var AUTO_CHAIN = 'auto';
+
   function currentChain() {
     for (var i = 0; i < chainsOfDatum.length; i++) {
       if (String(chainsOfDatum[i].gri) === form.chain.value) return chainsOfDatum[i];
@@ -154,6 +158,21 @@
     var pairs = kept ? chosen : letters.slice(0, 2);
     if (pairs.length > 0) form.pair1.value = pairs[0];
     if (pairs.length > 1) form.pair2.value = pairs[1];
+    var automatic = form.chain.value === AUTO_CHAIN;
+    form.pair1.disabled = automatic || letters.length === 0;
+    form.pair2.disabled = automatic || letters.length === 0;
+  }
+
+  // Any shipped chain chooses each row's chain for a fix only: positions need their chain.
+  function offerAutoChain() {
+    var fix = form.direction.value === 'fix';
+    for (var i = 0; i < form.chain.options.length; i++) {
+      if (form.chain.options[i].value === AUTO_CHAIN) form.chain.options[i].disabled = !fix;
+    }
+    if (!fix && form.chain.value === AUTO_CHAIN && chainsOfDatum.length > 0) {
+      form.chain.value = String(chainsOfDatum[0].gri);
+      refillPairs(false);
+    }
   }
 
   function refillChains() {
@@ -166,14 +185,15 @@
       return;
     }
     chainsOfDatum = answer.ok && Array.isArray(answer.chains) ? answer.chains : [];
-    fillSelect(form.chain, chainsOfDatum.map(function (c) {
+    var entries = chainsOfDatum.map(function (c) {
       return { value: String(c.gri), text: [c.gri].concat(c.secondaries).join(' ') };
-    }), keep);
+    });
+    if (entries.length > 0) entries.push({ value: AUTO_CHAIN, text: 'any shipped chain' });
+    fillSelect(form.chain, entries, keep);
     var none = chainsOfDatum.length === 0;
     form.chain.disabled = none;
-    form.pair1.disabled = none;
-    form.pair2.disabled = none;
     refillPairs(form.chain.value === keep);
+    offerAutoChain();
     if (!answer.ok || none) {
       showMessage(answer.ok ? 'The ' + datumNames[form.datum.value] +
           ' transmitter file has no chains: choose another datum.' : answer.message, 'error');
@@ -212,7 +232,9 @@
 
   // The conditions of a conversion, stated with its results.
   function conditions(req) {
-    var parts = ['chain ' + req.chain + ', pairs ' + req.pair1 + ' and ' + req.pair2,
+    var parts = [req.chain === AUTO_CHAIN
+                     ? 'any shipped chain with a fix within 300 km of the start'
+                     : 'chain ' + req.chain + ', pairs ' + req.pair1 + ' and ' + req.pair2,
                  datumNames[req.datum] || req.datum,
                  req.asf ? 'ASF ' + req.asf + ' µs' : 'no ASF offsets'];
     if (req.command === 'fix') {
@@ -425,6 +447,7 @@
     $('input-hint').textContent = hints[form.direction.value];
     $('input-label').textContent = inputLabels[form.direction.value];
     form.input.placeholder = examples[form.direction.value];
+    offerAutoChain();
   }
 
   function onFile() {

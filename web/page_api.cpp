@@ -210,7 +210,14 @@ std::optional<batch::BatchOptions> OptionsOf(const json& request, const std::str
   }
   options.stations = folder;
   const std::string chain = std::string(Trim(Text(request, "chain")));
-  if (!chain.empty()) {
+  // "auto": any shipped chain, each row's chosen from its readings and its start.
+  if (chain == "auto") {
+    if (options.command != batch::Command::Fix) {
+      message = "positions to readings need a chain: choose one in Chain";
+      return std::nullopt;
+    }
+    options.autoChain = true;
+  } else if (!chain.empty()) {
     int gri = 0;
     const auto read = std::from_chars(chain.data(), chain.data() + chain.size(), gri);
     if (read.ec != std::errc{} || read.ptr != chain.data() + chain.size() || gri <= 0 ||
@@ -222,7 +229,7 @@ std::optional<batch::BatchOptions> OptionsOf(const json& request, const std::str
   }
   const std::string pair1 = std::string(Trim(Text(request, "pair1")));
   const std::string pair2 = std::string(Trim(Text(request, "pair2")));
-  if (!pair1.empty() || !pair2.empty()) {
+  if (!options.autoChain && (!pair1.empty() || !pair2.empty())) {
     const auto letters = batch::ParsePairs(pair1 + "," + pair2, message);
     if (!letters) return std::nullopt;
     options.pairs = *letters;
@@ -263,6 +270,39 @@ json TableOf(const std::string& csv) {
   batch::CsvRecord record;
   while (reader.Read(record) == batch::CsvReader::Next::Record) table.push_back(record.fields);
   return table;
+}
+
+// Any shipped chain: the one chain that every row with a chain in the table names, or none
+// when the rows name several (a picture shows one chain's stations and lines).
+const batch::PreparedChain* ChosenChain(const json& table, batch::ChainCatalog& catalog) {
+  if (table.empty()) return nullptr;
+  const auto& header = table[0];
+  const auto column = [&](const char* name) -> std::size_t {
+    for (std::size_t i = header.size(); i-- > 0;) {
+      if (header[i] == name) return i;
+    }
+    return header.size();
+  };
+  const std::size_t gri = column("gri");
+  const std::size_t pair1 = column("pair1");
+  const std::size_t pair2 = column("pair2");
+  if (gri == header.size() || pair1 == header.size() || pair2 == header.size()) return nullptr;
+  std::string chosen;
+  for (std::size_t row = 1; row < table.size(); ++row) {
+    const auto& cells = table[row];
+    if (cells.size() <= std::max({gri, pair1, pair2})) continue;
+    // No chain: an error or a row without a fix.
+    if (cells[gri].get<std::string>().empty()) continue;
+    const std::string text = cells[gri].get<std::string>() + " " +
+                             cells[pair1].get<std::string>() + cells[pair2].get<std::string>();
+    if (!chosen.empty() && text != chosen) return nullptr;
+    chosen = text;
+  }
+  int number = 0;
+  const auto read = std::from_chars(chosen.data(), chosen.data() + chosen.size(), number);
+  if (chosen.size() < 3 || read.ec != std::errc{}) return nullptr;
+  std::string message;
+  return catalog.Find(number, {chosen[chosen.size() - 2], chosen.back()}, message);
 }
 
 // The converted positions of the table's rows, and an ambiguous row's other crossing.
@@ -375,7 +415,9 @@ std::string ConvertResponse(std::string_view requestText, const std::string& sta
   if (options->format == batch::OutputFormat::Csv) {
     json table = TableOf(out.str());
     const batch::PreparedChain* chain =
-        options->chain ? catalog.Find(*options->chain, options->pairs, message) : nullptr;
+        options->chain      ? catalog.Find(*options->chain, options->pairs, message)
+        : options->autoChain ? ChosenChain(table, catalog)
+                             : nullptr;
     const auto plotWidth = request.find("plotWidth");
     const double width =
         plotWidth != request.end() && plotWidth->is_number() ? plotWidth->get<double>() : 720.0;

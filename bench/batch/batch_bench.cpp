@@ -3,8 +3,8 @@
 // and `readings` beside the readings computation alone; the ratios of the two are the cost
 // of reading and writing the rows. Whole processes: `dialgp fix` over a list beside the
 // dialogue's command 2 on the same rows from a redirected answers file, with the peak
-// resident size of the batch run. And `fix` of rows without starts beside the same rows
-// with good starts.
+// resident size of the batch run. `fix` of rows without starts beside the same rows
+// with good starts. And `fix --chain auto` over North America: the started fixes a row costs.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -23,12 +23,14 @@
 #include <string>
 #include <vector>
 
+#include "batch/auto_chain.h"
 #include "batch/batch_options.h"
 #include "batch/chain_catalog.h"
 #include "batch/convert_rows.h"
 #include "batch/number_text.h"
 #include "batch/row_conversion.h"
 #include "chain/ellipsoid.h"
+#include "tests/support/rows_over_an_area.h"
 #include "tests/support/scratch_folder.h"
 
 namespace dialgp::bench {
@@ -137,13 +139,8 @@ class CountingBuffer final : public std::streambuf {
   }
 };
 
-// Seconds of converting the list in-process with the command, its output counted and dropped.
-double ConvertList(batch::Command command, const std::string& list) {
-  batch::BatchOptions options;
-  options.command = command;
-  options.chain = 8000;
-  options.pairs = {'W', 'X'};
-  options.quiet = true;
+// Seconds of converting the list in-process with the options, its output counted and dropped.
+double ConvertList(const batch::BatchOptions& options, const std::string& list) {
   const auto start = Clock::now();
   std::istringstream input(list);
   CountingBuffer sink;
@@ -154,6 +151,16 @@ double ConvertList(batch::Command command, const std::string& list) {
   if (!conversion.Start(message)) throw std::runtime_error(message);
   benchmark::DoNotOptimize(conversion.Run(out, notes, nullptr));
   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The same with the command on chain 8000 W/X.
+double ConvertList(batch::Command command, const std::string& list) {
+  batch::BatchOptions options;
+  options.command = command;
+  options.chain = 8000;
+  options.pairs = {'W', 'X'};
+  options.quiet = true;
+  return ConvertList(options, list);
 }
 
 double SolveRows(const std::vector<Row>& rows) {
@@ -344,6 +351,79 @@ void WholeFixCommandBesideTheDialogue(benchmark::State& state) {
 BENCHMARK(WholeFixCommandBesideTheDialogue)
     ->Arg(100000)
     ->Arg(1000000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// `fix --chain auto` on 20,000 logbook rows over North America and the North Atlantic, each
+// of a random chain and pair choice at a random position within reception, with a start up to
+// 100 km off: the choice alone, in-process, with the started fixes per row that its screens
+// leave to the solver; and the whole list through the conversion beside the same rows with
+// their chain and pairs given, in turn.
+void FixAutoChainOverNorthAmerica(benchmark::State& state) {
+  constexpr int kRows = 20000;
+  const std::vector<testing::AreaRow> rows =
+      testing::RowsOverAnArea(Catalog(), testing::kNorthAmericaAndTheAtlantic, kRows, 2000.0,
+                              100.0, 20261225);
+  if (rows.empty()) {
+    state.SkipWithError("the shipped files have no chain over North America");
+    return;
+  }
+  std::string automatic = "td1,td2,near_lat,near_lon\n";
+  std::string given = "gri,pair1,pair2,td1,td2,near_lat,near_lon\n";
+  for (const testing::AreaRow& row : rows) {
+    std::string cells;
+    batch::AppendFixed(cells, row.readings[0], 2);
+    cells += ',';
+    batch::AppendFixed(cells, row.readings[1], 2);
+    cells += ',';
+    batch::AppendFixed(cells, row.start.latitude, 4);
+    cells += ',';
+    batch::AppendFixed(cells, row.start.longitude, 4);
+    automatic += cells + '\n';
+    given += std::to_string(row.chain->gri) + ',' + row.chain->letters[0] + ',' +
+             row.chain->letters[1] + ',' + cells + '\n';
+  }
+  const auto convert = [&](const std::string& list, bool autoChain) {
+    batch::BatchOptions options;
+    options.command = batch::Command::Fix;
+    options.autoChain = autoChain;
+    options.quiet = true;
+    return ConvertList(options, list);
+  };
+  double bestChoice = 1e9;
+  double bestAuto = 1e9;
+  double bestGiven = 1e9;
+  double startedPerRow = 0.0;
+  double fixShare = 0.0;
+  std::size_t candidates = 0;
+  for (auto _ : state) {
+    batch::BatchOptions options;
+    batch::AutoChainChoice choice(Catalog(), options);
+    std::vector<batch::AutoFix> fixes;
+    int single = 0;
+    const auto start = Clock::now();
+    for (const testing::AreaRow& row : rows) {
+      choice.Choose(row.readings, {0.0, 0.0}, row.start, fixes);
+      if (fixes.size() == 1) ++single;
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    bestChoice = std::min(bestChoice, seconds);
+    startedPerRow = static_cast<double>(choice.startedFixes()) / kRows;
+    fixShare = static_cast<double>(single) / kRows;
+    candidates = choice.candidateCount();
+    bestAuto = std::min(bestAuto, convert(automatic, true));
+    bestGiven = std::min(bestGiven, convert(given, false));
+    state.SetIterationTime(seconds);
+  }
+  state.counters["candidates"] = static_cast<double>(candidates);
+  state.counters["started_fixes_per_row"] = startedPerRow;
+  state.counters["fix_share"] = fixShare;
+  state.counters["choice_rows_per_s"] = kRows / bestChoice;
+  state.counters["auto_list_rows_per_s"] = kRows / bestAuto;
+  state.counters["given_chain_rows_per_s"] = kRows / bestGiven;
+}
+BENCHMARK(FixAutoChainOverNorthAmerica)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -178,6 +178,7 @@ TEST(BatchCommand, TheTwoFacesAgreeOnTheShippedChains) {
     const std::vector<std::string> fixRows = Lines(fixes.output);
     ASSERT_EQ(fixRows.size(), positions.size() + 1);
     int compared = 0;
+    int ambiguous = 0;
     for (std::size_t i = 0; i < positions.size(); ++i) {
       const std::string dialogue = Trimmed(fixesShown[i]);
       const std::vector<std::string> fields = Fields(fixRows[i + 1]);
@@ -189,17 +190,29 @@ TEST(BatchCommand, TheTwoFacesAgreeOnTheShippedChains) {
         EXPECT_EQ(fields[8], "no-fix") << fixRows[i + 1];
         continue;
       }
-      ++compared;
-      EXPECT_EQ(fields[8], "fix") << fixRows[i + 1];
       // The dialogue's printed 0.01 s, its single-precision 180/pi (1.2e-8 too large) and the
       // batch's seventh decimal of a degree.
       const auto allowance = [](double degrees) {
         return 0.0051 / 3600.0 + std::fabs(degrees) * 1.2e-8 + 0.6e-7;
       };
+      const auto at = [&](std::size_t column) {
+        return !fields[column].empty() &&
+               std::fabs(std::stod(fields[column]) - latitude) <= allowance(latitude) &&
+               std::fabs(std::stod(fields[column + 1]) - longitude) <= allowance(longitude);
+      };
+      if (fields[8] == "ambiguous") {
+        // Near a master the lines can cross twice within the start's distance: the row takes
+        // the crossing nearest the start, and the dialogue's is one of the two it names.
+        ++ambiguous;
+        EXPECT_TRUE(at(4) || at(12)) << fixRows[i + 1] << "\n" << dialogue;
+        continue;
+      }
+      ++compared;
+      EXPECT_EQ(fields[8], "fix") << fixRows[i + 1];
       EXPECT_NEAR(std::stod(fields[4]), latitude, allowance(latitude)) << dialogue;
       EXPECT_NEAR(std::stod(fields[5]), longitude, allowance(longitude)) << dialogue;
     }
-    EXPECT_GE(compared, 50);
+    EXPECT_GE(compared, 50) << ambiguous << " ambiguous";
   }
 }
 
@@ -709,10 +722,15 @@ TEST(BatchCommand, LinesThatCrossTwiceAreAmbiguousWithoutAStart) {
   EXPECT_NEAR(std::stod(fields[3]), 44.0, 0.001) << rows[1];
   EXPECT_NEAR(std::stod(fields[11]), 49.8753, 0.001) << rows[1];
 
-  // A range that leaves the far crossing out leaves one fix.
+  // A range narrows reception and chooses nothing: at 1500 km it leaves out the true
+  // crossing, 1980 km from Petrozavodsk, and keeps the one near Kharkiv as the fix.
   const CommandRun near =
       Batch({"fix", "--chain", "8000", "--pairs", "W,X", "--range", "1500", "-"}, input);
-  EXPECT_NE(near.output.find(",fix,"), std::string::npos) << near.output;
+  fields = Fields(Lines(near.output).at(1));
+  ASSERT_GE(fields.size(), 14u) << near.output;
+  EXPECT_EQ(fields[7], "fix");
+  EXPECT_EQ(fields[3] + "," + fields[4], "49.8752855,34.0357911");
+  EXPECT_EQ(fields[11] + "," + fields[12], ",");
 
   const CommandRun gpx =
       Batch({"fix", "--chain", "8000", "--pairs", "W,X", "--format", "gpx", "-"}, input);
@@ -723,6 +741,117 @@ TEST(BatchCommand, LinesThatCrossTwiceAreAmbiguousWithoutAStart) {
       Batch({"fix", "--chain", "8000", "--pairs", "W,X", "--format", "geojson", "-"}, input);
   EXPECT_NE(geojson.output.find("\"status\":\"ambiguous\""), std::string::npos)
       << geojson.output;
+}
+
+// A started row is a fix only where its lines cross within reception, at the crossing
+// nearest the start, and only when no other crossing within reception lies nearly as near.
+// Each row shows a way a wrong position was once called a fix.
+TEST(BatchCommand, AStartedRowIsAFixOnlyAtTheCrossingNearestItWithinReception) {
+  struct Case {
+    const char* name;
+    const char* row;    // td1,td2,near_lat,near_lon
+    const char* range;  // --range
+    const char* status;
+    const char* position;     // lat,lon as written, or "," for none
+    const char* alternative;  // alt_lat,alt_lon
+    const char* message;      // part of the message
+  };
+  // The twice-crossed readings of 44 N 38 E; and readings of 44.30 N 33.30 E from which a
+  // start at 58 N 28 E runs to Antarctica.
+  const Case cases[] = {
+      {"start by the true crossing: the solver's own fix, as the dialogue gives it",
+       "16409.09,28236.22,44.5,37.5", "2000", "fix", "43.9995182,38.0002910",
+       "49.8752855,34.0357911", "low accuracy: 2drms 2.7 km"},
+      {"the solver ran past the nearer crossing to the far one",
+       "16409.09,28236.22,43,34", "2000", "fix", "43.9995182,38.0002910",
+       "49.8752855,34.0357911", "low accuracy"},
+      {"the other way round", "16409.09,28236.22,52,37", "2000", "fix",
+       "49.8752855,34.0357911", "43.9995182,38.0002910", ""},
+      {"a start between the two tells them apart no better than 351 km to 368",
+       "16409.09,28236.22,47,36", "2000", "ambiguous", "49.8752855,34.0357911",
+       "43.9995182,38.0002910",
+       "ambiguous: the crossing nearest the start lies 351.2 km from it, another within "
+       "reception, at alt_lat/alt_lon, 368.3 km"},
+      {"the solver's fix lies beyond reception; none within it", "16402.47,27628.33,58,28",
+       "500", "no-fix", ",", ",",
+       "no fix within reception: the lines cross at 66 5.0058 S 59 57.5460 E, 14344.6 km from "
+       "8000 W, 13844.6 km beyond the range of 500 km"},
+      {"the solver's fix lies beyond reception, the true one within it",
+       "16402.47,27628.33,58,28", "2000", "no-fix", ",", "44.3005341,33.2998761",
+       "12344.6 km beyond the range of 2000 km; the lines cross within reception at "
+       "alt_lat/alt_lon"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandRun run =
+        Batch({"fix", "--chain", "8000", "--pairs", "W,X", "--range", c.range, "-"},
+              std::string("td1,td2,near_lat,near_lon\n") + c.row + "\n");
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    const std::vector<std::string> rows = Lines(run.output);
+    ASSERT_EQ(rows.size(), 2u) << run.output;
+    const std::vector<std::string> fields = Fields(rows[1]);
+    ASSERT_GE(fields.size(), 15u) << rows[1];
+    EXPECT_EQ(fields[8], c.status) << rows[1];
+    EXPECT_EQ(fields[4] + "," + fields[5], c.position) << rows[1];
+    EXPECT_EQ(fields[12] + "," + fields[13], c.alternative) << rows[1];
+    EXPECT_NE(rows[1].find(c.message), std::string::npos) << rows[1];
+  }
+}
+
+// Readings that no position shows are refused with the span the pair can read, and positions
+// outside reception get no readings: neither is sent to the solver or the chain model.
+TEST(BatchCommand, ReadingsAndPositionsBeyondTheChainAreNamed) {
+  const CommandRun fixes = Batch({"fix", "--chain", "8000", "--pairs", "W,X", "--near", "55,37",
+                                  "--asf", "1,0", "-"},
+                                 "td1,td2\n1462758,28826.24\n99999999,1\n14627.58,1\n"
+                                 "10000.49,28826.24\n10000.51,28826.24\n");
+  EXPECT_EQ(fixes.exitStatus, 1);
+  const std::vector<std::string> rows = Lines(fixes.output);
+  ASSERT_EQ(rows.size(), 6u) << fixes.output;
+  const char* const refused[] = {
+      "td1 1462758.00 is outside what pair W can read (10000.50 to 16435.80 \u00b5s)",
+      "td1 99999999.00 is outside what pair W can read",
+      "td2 1.00 is outside what pair X can read (24999.50 to 29250.19 \u00b5s)",
+      "td1 10000.49 is outside what pair W can read",
+  };
+  for (std::size_t i = 0; i < std::size(refused); ++i) {
+    SCOPED_TRACE(rows[i + 1]);
+    EXPECT_NE(rows[i + 1].find(",error,"), std::string::npos);
+    EXPECT_NE(rows[i + 1].find(refused[i]), std::string::npos);
+    EXPECT_NE(fixes.errors.find("stdin:" + std::to_string(i + 2) + ": " + refused[i]),
+              std::string::npos)
+        << fixes.errors;
+  }
+  // Just within the span: an ordinary row, which the solver finds no fix for.
+  EXPECT_NE(rows[5].find(",no-fix,"), std::string::npos) << rows[5];
+
+  struct Outside {
+    const char* chain;
+    const char* position;
+    const char* message;
+  };
+  const Outside outside[] = {
+      {"8000", "-55.5,-37.25",
+       "outside reception: 14392.8 km from 8000 W, 12392.8 km beyond the range of 2000 km"},
+      {"7950", "43,135",
+       "outside reception: 2018.5 km from 7950 W, 18.5 km beyond the range of 2000 km"},
+      {"8000", "53.13,34.91",
+       "outside reception: 0.2 km from 8000 M, within a station's clearance of 1 km"},
+  };
+  for (const Outside& o : outside) {
+    SCOPED_TRACE(o.position);
+    const CommandRun run = Batch({"readings", "--chain", o.chain, "--pairs", "W,X", "-"},
+                                 std::string("lat,lon\n") + o.position + "\n");
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    EXPECT_EQ(Lines(run.output).at(1),
+              std::string(o.position) + ",,,,,outside,\"" + o.message + "\"");
+    EXPECT_NE(run.errors.find("stdin:2: " + std::string(o.message)), std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("1 row: 0 converted, 1 outside reception, 0 that could not be "
+                              "converted"),
+              std::string::npos)
+        << run.errors;
+  }
 }
 
 // Each fix and each position states how well the lines cross there: the readings command
@@ -739,6 +868,19 @@ TEST(BatchCommand, AccuracyColumnsAndPoorGeometry) {
   EXPECT_EQ(square[7], "");
   EXPECT_NE(positions[2].find(",ok,poor geometry: lines cross at 8.8\u00b0"), std::string::npos)
       << positions[2];
+
+  // A 2drms over a kilometre is named, after the poor geometry where both hold.
+  const CommandRun poor = Batch({"fix", "--chain", "8000", "--pairs", "W,X", "--near", "50,24",
+                                 "-"},
+                                "td1,td2\n15245.59,25554.84\n15279.76,25581.89\n");
+  const std::vector<std::string> poorRows = Lines(poor.output);
+  ASSERT_EQ(poorRows.size(), 3u) << poor.output;
+  EXPECT_NE(poorRows[1].find(",fix,"), std::string::npos) << poorRows[1];
+  EXPECT_NE(poorRows[1].find(",2.97,2237.6,"), std::string::npos) << poorRows[1];
+  EXPECT_NE(poorRows[1].find(",poor geometry: lines cross at 2.9\u00b0; low accuracy: 2drms 2.2 km"),
+            std::string::npos)
+      << poorRows[1];
+  EXPECT_NE(poorRows[2].find("low accuracy: 2drms 7.6 km"), std::string::npos) << poorRows[2];
 
   const std::string fixes = "td1,td2\n" + square[2] + "," + square[3] + "\n";
   const CommandRun fix =

@@ -148,7 +148,7 @@ TEST(ListForms, AnOutputFedBackInReplacesItsAddedColumns) {
 // even --quiet loses none; the added numbers are JSON numbers. GPX has no place for such a
 // row, and says so in a closing note that --quiet does not hide.
 TEST(ListForms, GeoJsonKeepsEveryRowAndGpxSaysWhatItLeftOut) {
-  const std::string input = "td1,td2,name\n13500,27500,good\n99999,1,lost\nabc,1,typo\n";
+  const std::string input = "td1,td2,name\n13500,27500,good\n10500,26000,lost\nabc,1,typo\n";
   const CommandRun geojson =
       Batch({"fix", "--chain", "8000", "--format", "geojson", "--quiet", "-"}, input);
   EXPECT_EQ(geojson.exitStatus, 1);

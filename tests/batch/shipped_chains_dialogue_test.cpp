@@ -114,8 +114,9 @@ TEST(ShippedChainsDialogue, FindsEveryTwoNeighbouringSecondariesAskedInLetterOrd
     }
     ASSERT_EQ(shown.size(), asked.size()) << dialogue.output;
 
-    const CommandRun batch = RunDialgpCommand({"readings", "--datum", datum.option, "-"},
-                                              positions, folder.path());
+    // The widest reception, so that a position beyond 2000 km of a station still reads.
+    const CommandRun batch = RunDialgpCommand(
+        {"readings", "--datum", datum.option, "--range", "10000", "-"}, positions, folder.path());
     ASSERT_EQ(batch.exitStatus, 0) << batch.errors;
     const std::vector<std::string> rows = Lines(batch.output);
     ASSERT_EQ(rows.size(), asked.size() + 1);

@@ -97,6 +97,28 @@ TEST(PageApi, FixesAndReadingsAreTheCommandLinesBytesInEveryFormat) {
   }
 }
 
+// "Any shipped chain" is the command line's --chain auto: the same bytes, each row's chain in
+// its columns, and no pairs read from the form; positions still need their chain.
+TEST(PageApi, AnyShippedChainIsTheCommandLinesAutoChain) {
+  const json page = Convert({{"command", "fix"}, {"chain", "auto"}, {"pair1", "Q"},
+                             {"near", "57,31"}, {"input", kFixList}});
+  ASSERT_TRUE(page["ok"].get<bool>()) << page.dump();
+  const CommandLine native =
+      RunCommandLine({"fix", "--chain", "auto", "--near", "57,31", "-"}, kFixList);
+  EXPECT_EQ(page["output"].get<std::string>(), native.output);
+  EXPECT_EQ(page["exitStatus"].get<int>(), native.exitStatus);
+  EXPECT_EQ(page["table"][0][3], "gri");
+  // Every row that found its chain found 8000 W/X: the picture is that chain's.
+  EXPECT_NE(page["plot"].get<std::string>().find("<svg"), std::string::npos);
+
+  const json positions = Convert({{"command", "readings"}, {"chain", "auto"},
+                                  {"input", "lat,lon\n55,37\n"}});
+  EXPECT_FALSE(positions["ok"].get<bool>());
+  EXPECT_NE(positions["message"].get<std::string>().find("choose one in Chain"),
+            std::string::npos)
+      << positions.dump();
+}
+
 TEST(PageApi, LogbookLinesAndHeaderlessListsReadAsTheirCsv) {
   const json withHeader = Convert({{"command", "fix"}, {"near", "55,37"},
                                    {"input", "td1,td2,name\n13398.62,27173.81,north spot\n"

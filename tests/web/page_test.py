@@ -448,6 +448,38 @@ class PageTest(unittest.TestCase):
         self.convert()
         self.assertIn('list:3: td2', self.message())
 
+    def test_3b_any_shipped_chain(self):
+        """'Any shipped chain' is --chain auto: every cell as the command line's, each row's
+        chain in its columns, no pairs to choose; positions still take a chain of their own."""
+        self.load()
+        readings = readings_of(positions(20, seed=7950), native_options('8000', 'X,Y'))
+        Select(self.element('direction')).select_by_value('fix')
+        Select(self.element('datum')).select_by_value('wgs84')
+        Select(self.element('chain')).select_by_value('auto')
+        self.assertFalse(self.element('pair1').is_enabled())
+        self.assertFalse(self.element('pair2').is_enabled())
+        self.set_text('near', '55,36')
+        self.driver.execute_script(
+            'var f = document.getElementById("input"); f.value = arguments[0];'
+            'f.dispatchEvent(new Event("input", {bubbles: true}));', readings)
+        self.convert()
+        expected = native_table('fix', readings,
+                                ['--datum', 'wgs84', '--chain', 'auto', '--near', '55,36'])
+        self.assert_table_is(expected)
+        head = expected[0]
+        fixed = [row for row in expected[1:] if row[head.index('status')] == 'fix']
+        self.assertGreater(len(fixed), 0)
+        for row in fixed:
+            self.assertEqual([row[head.index(c)] for c in ('gri', 'pair1', 'pair2')],
+                             ['8000', 'X', 'Y'])
+        caption = self.driver.execute_script(
+            'return document.querySelector("#results caption").textContent')
+        self.assertIn('any shipped chain', caption)
+        Select(self.element('direction')).select_by_value('readings')
+        self.assertNotEqual(Select(self.element('chain')).first_selected_option
+                            .get_attribute('value'), 'auto')
+        self.assertTrue(self.element('pair1').is_enabled())
+
     def test_4_downloads(self):
         """CSV, GPX, GeoJSON and KML downloads hold the command line's bytes for the same list."""
         fix_options = native_options('8000', 'W,X', near='55,36')
