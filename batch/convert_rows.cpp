@@ -926,10 +926,13 @@ class DecimalMark {
     bool copied = false;
     for (int column : numbers_) {
       const std::string_view cell = Cell(record, column);
-      const bool hasComma = cell.find(',') != std::string_view::npos;
+      // One comma and no point is a decimal comma; a cell with more is no number either way
+      // and is quoted as it was typed.
+      const bool hasPoint = cell.find('.') != std::string_view::npos;
+      const bool hasComma = !hasPoint && std::count(cell.begin(), cell.end(), ',') == 1;
       if (hasComma) {
         comma_ = true;
-      } else if (cell.find('.') != std::string_view::npos) {
+      } else if (hasPoint) {
         comma_ = false;
       }
       if (!hasComma) continue;

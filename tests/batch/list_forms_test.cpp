@@ -82,6 +82,13 @@ TEST(ListForms, SpreadsheetListsKeepTheirSeparatorAndDecimalMark) {
             std::string::npos)
       << rows[1];
 
+  // A cell of two commas is no number with a decimal comma: its message quotes it as typed.
+  const CommandRun typo = Batch({"fix", "--chain", "8000", "--near", "55,36", "-"},
+                                "td1\ttd2\n14627,58,1\t28826,24\n");
+  EXPECT_NE(typo.errors.find("td1 is not a reading in microseconds: '14627,58,1'"),
+            std::string::npos)
+      << typo.errors;
+
   const CommandRun unknown = Batch({"fix", "--chain", "8000", "--delimiter", "pipe", "-"}, spots);
   EXPECT_EQ(unknown.exitStatus, 2);
   EXPECT_NE(unknown.errors.find("--delimiter wants comma, semicolon or tab"), std::string::npos)

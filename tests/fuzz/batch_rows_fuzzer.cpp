@@ -29,11 +29,13 @@ batch::ChainCatalog& Catalog() {
   return catalog;
 }
 
-// Records of the CSV text after the first, the header; -1 when the text is malformed.
-std::int64_t RecordsAfterHeader(const std::string& text, std::size_t& headerWidth,
+// Records of the CSV text after the first, the header; -1 when the text is malformed. The
+// fields are split at `separator` (or the one the commands find in the first line, and then
+// `separator` is set to it).
+std::int64_t RecordsAfterHeader(const std::string& text, char& separator, std::size_t& headerWidth,
                                 std::size_t& narrowest) {
   std::istringstream in(text);
-  batch::CsvReader reader(in);
+  batch::CsvReader reader(in, batch::CsvReader::Splitting::Quick, separator);
   batch::CsvRecord record;
   std::int64_t records = -1;
   narrowest = SIZE_MAX;
@@ -48,8 +50,10 @@ std::int64_t RecordsAfterHeader(const std::string& text, std::size_t& headerWidt
         ++records;
         continue;
       case batch::CsvReader::Next::End:
+        separator = reader.separator();
         return records;
       case batch::CsvReader::Next::Malformed:
+        separator = reader.separator();
         return -2;
     }
   }
@@ -83,14 +87,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::size_t inputWidth = 0;
   std::size_t inputNarrowest = 0;
-  std::int64_t inputRecords = fuzz::RecordsAfterHeader(text, inputWidth, inputNarrowest);
+  // The output keeps the input's separator, as the list's reader finds it.
+  char separator = batch::CsvReader::kDetectSeparator;
+  std::int64_t inputRecords =
+      fuzz::RecordsAfterHeader(text, separator, inputWidth, inputNarrowest);
   if (named && inputRecords >= 0) ++inputRecords;  // the first record is a row too
   if (inputRecords >= 0 && totals.rows != inputRecords) fuzz::Fault("a row was lost or added");
   switch (options.format) {
     case batch::OutputFormat::Csv: {
       std::size_t width = 0;
       std::size_t narrowest = 0;
-      const std::int64_t rows = fuzz::RecordsAfterHeader(out.str(), width, narrowest);
+      const std::int64_t rows = fuzz::RecordsAfterHeader(out.str(), separator, width, narrowest);
       if (rows < 0) fuzz::Fault("the CSV output does not read back");
       if (rows != totals.rows) fuzz::Fault("not one output row per input row");
       if (rows > 0 && narrowest < width) fuzz::Fault("an output row narrower than the header");
