@@ -30,8 +30,14 @@ constexpr std::string_view kFixExamples =
     "  dialgp fix --chain 8000 --columns td1,td2,name,comment --near 55,37 logbook.txt\n"
     "  dialgp fix --chain 8000 --near 55,37 export.csv   (td1;td2;name with 14627,58)\n"
     "  dialgp fix --chain auto --near 42.6,-70.4 logbook.csv\n"
+    "  dialgp fix --chain 9960 --pairs W,X --near 42.5,-70 --calibration known.csv spots.csv\n"
     "Input columns: td1, td2 (microseconds); per row, overriding the options: gri, pair1,\n"
-    "pair2, near_lat, near_lon, asf1, asf2. Other columns are carried through.\n";
+    "pair2, near_lat, near_lon, asf1, asf2. Other columns are carried through.\n"
+    "--calibration KNOWN.csv: marks of known position with the readings observed there\n"
+    "(lat, lon, td1, td2, as calibrate reads them); each row is corrected by the offsets of\n"
+    "the marks on its chain and pairs within --calibration-radius of its fix, weighted by\n"
+    "the inverse square of their distance, the fix repeated until it settles (a row's own\n"
+    "asf1, asf2 take their place). Beyond the radius the nearest mark's offsets.\n";
 constexpr std::string_view kReadingsExamples =
     "\nExamples:\n"
     "  dialgp readings --chain 8000 --pairs W,X positions.csv\n"
@@ -264,6 +270,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   std::optional<std::string> range;
   std::string chain;
   std::optional<std::string> nearRadius;
+  std::optional<std::string> calibrationRadius;
 
   CLI::App app{std::string(kOverview), "dialgp"};
   app.set_version_flag("--version", std::string(kVersion));
@@ -301,6 +308,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   fix->add_option("--near-radius", nearRadius,
                   "with --chain auto: how far in km from its start a row's fix may lie "
                   "(default 300)");
+  fix->add_option("--calibration", options.calibration,
+                  "a list of known marks (lat, lon, td1, td2) whose offsets near each fix "
+                  "correct it");
+  fix->add_option("--calibration-radius", calibrationRadius,
+                  "how far in km from a fix the marks of --calibration are weighed (default 50)");
   AddAccuracyOptions(*readings, sigma, &range);
   AddSharedOptions(*coverage, options, nullptr, chain, pairs, asf, format, columns, delimiter,
                    emissionDelay, false);
@@ -396,6 +408,20 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     const auto value = ParsePositive("--near-radius", *nearRadius, message);
     if (!value) return usage(message);
     options.nearRadiusKm = *value;
+  }
+  if (calibrationRadius) {
+    if (!options.calibration) return usage("--calibration-radius goes with --calibration");
+    const auto value = ParsePositive("--calibration-radius", *calibrationRadius, message);
+    if (!value) return usage(message);
+    options.calibrationRadiusKm = *value;
+  }
+  if (options.calibration) {
+    if (!asf.empty()) {
+      return usage("--calibration and --asf both give the offsets: give one");
+    }
+    if (options.autoChain) {
+      return usage("--calibration wants the chain: --chain GRI, not --chain auto");
+    }
   }
   options.format = format == "gpx"       ? OutputFormat::Gpx
                    : format == "geojson" ? OutputFormat::GeoJson

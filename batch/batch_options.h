@@ -36,6 +36,10 @@ struct BatchOptions {
   // start of the fix solver; for chains, the position whose pair choices are listed
   std::optional<StartPosition> near;
   std::array<double, 2> asf{0.0, 0.0};  // microseconds, observed less computed
+  // fix --calibration: the list of known marks whose offsets, weighted by distance within
+  // calibrationRadiusKm of each row's fix, correct the row.
+  std::optional<std::string> calibration;
+  double calibrationRadiusKm = 50.0;
   double sigma = 0.1;                   // microseconds, standard deviation of each reading
   double rangeKm = 2000.0;              // reception: the farthest a fix lies from a station
   // --ed; unset, the computed emission delays without an ed_source column.

@@ -21,7 +21,10 @@
 #include "batch/convert_rows.h"
 #include "batch/list_run.h"
 #include "batch/coverage_map.h"
+#include "batch/known_points.h"
 #include "batch/number_text.h"
+#include "batch/offset_field.h"
+#include "batch/offset_spread.h"
 #include "batch/output_file.h"
 #include "batch/pair_choice.h"
 #include "batch/csv_writer.h"
@@ -144,10 +147,47 @@ int RunChains(const BatchOptions& options, ChainCatalog& catalog) {
   return std::cout ? 0 : 2;
 }
 
+// fix --calibration: the known list read whole before the rows, its unreadable rows and its
+// outliers named; nullopt, after the message, when it gives no calibration.
+std::optional<OffsetField> ReadCalibration(const BatchOptions& options, ChainCatalog& catalog) {
+  const std::string& path = *options.calibration;
+  std::error_code error;
+  std::ifstream file;
+  if (!fs::is_directory(path, error)) file.open(path, std::ios::binary);
+  if (!file) {
+    Fail(path + ": cannot be read (--calibration)");
+    return std::nullopt;
+  }
+  const KnownMarks known = ReadKnownMarks(file, path, options, catalog);
+  if (!known.ok) {
+    Fail(known.message);
+    return std::nullopt;
+  }
+  for (const std::string& note : known.notes) Note(options, note);
+  OffsetField field(known.marks, options.calibrationRadiusKm);
+  for (const KnownMark& mark : field.outliers()) {
+    Note(options, path + ":" + std::to_string(mark.line) + ": outlier: offsets " +
+                      OffsetsText(mark.offsets) + " us, far from the others on chain " +
+                      std::to_string(mark.chain->gri) + " " + mark.chain->letters[0] + "/" +
+                      mark.chain->letters[1] + "; left out of the calibration");
+  }
+  if (field.markCount() == 0) {
+    Fail(path + ": no known mark to calibrate with");
+    return std::nullopt;
+  }
+  return field;
+}
+
 int RunRows(const BatchOptions& options, ChainCatalog& catalog) {
   // The chain of the options is checked before any row is read.
   std::string refusal;
   if (!CheckOptionsChain(options, catalog, refusal)) return Fail(refusal);
+  // So is the calibration, read whole: it is a short list.
+  std::optional<OffsetField> calibration;
+  if (options.calibration) {
+    calibration = ReadCalibration(options, catalog);
+    if (!calibration) return 2;
+  }
 
   const bool fromStandardInput = options.input == "-";
   const std::string inputName = fromStandardInput ? "stdin" : options.input;
@@ -161,7 +201,8 @@ int RunRows(const BatchOptions& options, ChainCatalog& catalog) {
     const auto size = fs::file_size(options.input, error);
     if (!error) inputSize = static_cast<std::int64_t>(size);
   }
-  RowConversion conversion(options, catalog, fromStandardInput ? std::cin : file, inputName);
+  RowConversion conversion(options, catalog, fromStandardInput ? std::cin : file, inputName,
+                           calibration ? &*calibration : nullptr);
   std::string message;
   if (!conversion.Start(message)) return Fail(message);
 

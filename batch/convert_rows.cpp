@@ -15,10 +15,12 @@
 #include <utility>
 
 #include "batch/auto_chain.h"
+#include "batch/chain_cells.h"
 #include "batch/crossing_choice.h"
 #include "batch/csv_writer.h"
 #include "batch/list_separator.h"
 #include "batch/number_text.h"
+#include "batch/offset_field.h"
 #include "batch/offset_spread.h"
 #include "batch/output_columns.h"
 #include "batch/position_text.h"
@@ -33,6 +35,12 @@ namespace {
 
 // Output rows are gathered in a buffer and written in blocks of about this size.
 constexpr std::size_t kOutputBlock = 1u << 16;
+
+// fix --calibration: a fix that moves less than this from one round of offsets to the next
+// has settled (the offsets vary by hundredths of a microsecond over such a step), and the
+// most rounds a row takes.
+constexpr double kSettledMetres = 0.5;
+constexpr int kCalibrationRounds = 8;
 
 std::string Lower(std::string_view text) {
   std::string lower;
@@ -163,6 +171,9 @@ std::span<const std::string_view> CommandColumns(Command command) {
 std::vector<std::string_view> AddedColumns(const BatchOptions& options) {
   const std::span<const std::string_view> columns = CommandColumns(options.command);
   std::vector<std::string_view> added(columns.begin(), columns.end());
+  if (options.calibration && options.command == Command::Fix) {
+    added.insert(added.end() - 1, "calibration_km");
+  }
   if (options.emissionDelay && !added.empty()) added.insert(added.end() - 1, "ed_source");
   return added;
 }
@@ -214,12 +225,14 @@ struct RowResult {
   bool hasAlternative = false;  // fix: another crossing within reception
   Place alternative;
   bool chainChosen = false;  // --chain auto chose the chain and pairs
+  std::optional<double> calibrationKm;  // fix --calibration: to the nearest known mark used
 };
 
 class RowConverter {
  public:
-  RowConverter(const BatchOptions& options, ChainCatalog& catalog, const ColumnIndex& columns)
-      : options_(options), catalog_(catalog), columns_(columns) {}
+  RowConverter(const BatchOptions& options, ChainCatalog& catalog, const ColumnIndex& columns,
+               const OffsetField* calibration)
+      : options_(options), catalog_(catalog), columns_(columns), calibration_(calibration) {}
 
   void Convert(const CsvRecord& record, RowResult& result) {
     result = RowResult{};
@@ -238,6 +251,12 @@ class RowConverter {
     }
     switch (options_.command) {
       case Command::Fix:
+        // A row's own offsets stand; the others follow the known marks around their fix.
+        if (calibration_ != nullptr && IsEmpty(Cell(record, columns_.asf1)) &&
+            IsEmpty(Cell(record, columns_.asf2))) {
+          ConvertCalibratedFix(record, *chain, result);
+          return;
+        }
         ConvertFix(record, *chain, offsets, result);
         return;
       case Command::Readings: {
@@ -279,33 +298,11 @@ class RowConverter {
  private:
   const PreparedChain* ChainOf(const CsvRecord& record, std::string& message) {
     std::optional<std::int32_t> gri = options_.chain;
-    const std::string_view griCell = Cell(record, columns_.gri);
-    if (!IsEmpty(griCell)) {
-      const std::optional<double> number = ParseNumber(griCell);
-      // The range first: only then is the cast to an integer defined.
-      if (!number || !(*number > 0.0 && *number <= 9999.0) || *number != std::floor(*number)) {
-        message = "gri is not a GRI of up to four digits: '" + std::string(griCell) + "'";
-        return nullptr;
-      }
-      gri = static_cast<std::int32_t>(*number);
-    }
-    if (!gri) {
-      message = "needs a chain: --chain GRI or a gri column";
-      return nullptr;
-    }
     std::array<char, kPairCount> letters = options_.pairs;
-    for (std::size_t pair = 0; pair < kPairCount; ++pair) {
-      const std::string_view cell = Cell(record, pair == 0 ? columns_.pair1 : columns_.pair2);
-      if (IsEmpty(cell)) continue;
-      std::string_view letter = cell;
-      while (!letter.empty() && letter.front() == ' ') letter.remove_prefix(1);
-      while (!letter.empty() && letter.back() == ' ') letter.remove_suffix(1);
-      if (letter.size() != 1 || std::isalpha(static_cast<unsigned char>(letter[0])) == 0) {
-        message = std::string(pair == 0 ? "pair1" : "pair2") +
-                  " is not a station letter such as W: '" + std::string(cell) + "'";
-        return nullptr;
-      }
-      letters[pair] = static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
+    if (!ReadChainCells(Cell(record, columns_.gri),
+                        {Cell(record, columns_.pair1), Cell(record, columns_.pair2)}, gri, letters,
+                        message)) {
+      return nullptr;
     }
     if ((letters[0] == ' ') != (letters[1] == ' ')) {
       message = "names the secondary of one pair only: give pair1 and pair2, or --pairs";
@@ -414,6 +411,49 @@ class RowConverter {
     }
     result.hasAccuracy = true;
     AddMessage(result.message, AccuracyMessage(result.accuracy));
+  }
+
+  // fix --calibration: the fix without offsets, then again with the field's offsets at the
+  // last fix, until it moves less than kSettledMetres; each round is the row's whole
+  // conversion, so that the calibrated row follows the same rules as any other.
+  void ConvertCalibratedFix(const CsvRecord& record, const PreparedChain& chain,
+                            RowResult& result) {
+    ConvertFix(record, chain, {0.0, 0.0}, result);
+    FieldOffsets field;
+    bool settled = false;
+    for (int round = 0; round < kCalibrationRounds && result.status == RowResult::Status::Converted;
+         ++round) {
+      field = calibration_->At(chain, {result.latitude, result.longitude});
+      if (!field.found) {
+        AddMessage(result.message, "calibration: no known mark on chain " + ChainText(chain));
+        return;
+      }
+      RowResult calibrated;
+      ConvertFix(record, chain, field.offsets, calibrated);
+      const double movedMetres =
+          KilometresBetween(chain, {result.latitude, result.longitude},
+                            {calibrated.latitude, calibrated.longitude}) * 1000.0;
+      result = std::move(calibrated);
+      if (movedMetres < kSettledMetres) {
+        settled = true;
+        break;
+      }
+    }
+    if (result.status != RowResult::Status::Converted) return;
+    result.calibrationKm = field.nearestKm;
+    if (field.beyondRadius) {
+      std::string message = "calibration: the nearest known mark lies ";
+      AppendFixed(message, field.nearestKm, 1);
+      message += " km away, beyond ";
+      AppendFixed(message, calibration_->radiusKm(),
+                  calibration_->radiusKm() == std::floor(calibration_->radiusKm()) ? 0 : 1);
+      message += " km: its offsets " + OffsetsText(field.offsets) + " us taken";
+      AddMessage(result.message, message);
+    }
+    if (!settled) {
+      AddMessage(result.message, "calibration: the fix had not settled after " +
+                                     std::to_string(kCalibrationRounds) + " rounds");
+    }
   }
 
   // The row's start: --near, with near_lat and near_lon in its place. False with the message
@@ -634,6 +674,7 @@ class RowConverter {
   const BatchOptions& options_;
   ChainCatalog& catalog_;
   const ColumnIndex& columns_;
+  const OffsetField* calibration_;  // fix --calibration, or none
   const PreparedChain* last_ = nullptr;
   std::int32_t lastGri_ = 0;
   std::array<char, kPairCount> lastLetters_{};
@@ -769,6 +810,9 @@ class RowWriter {
         if (result.hasAlternative) {
           AppendFixed(values_[8], result.alternative.latitude, 7);
           AppendFixed(values_[9], result.alternative.longitude, 7);
+        }
+        if (options_.calibration && result.calibrationKm) {
+          AppendFixed(values_[10], *result.calibrationKm, 1);
         }
         return;
       case Command::Readings:
@@ -974,13 +1018,17 @@ struct RowConversion::State {
   ColumnIndex columns;
   CsvRecord record;
 
-  State(const BatchOptions& o, ChainCatalog& c, std::istream& i, std::string name)
+  const OffsetField* calibration;
+
+  State(const BatchOptions& o, ChainCatalog& c, std::istream& i, std::string name,
+        const OffsetField* field)
       : options(o),
         catalog(c),
         input(i),
         inputName(std::move(name)),
         reader(i, CsvReader::Splitting::Quick,
-               o.delimiter.value_or(CsvReader::kDetectSeparator)) {}
+               o.delimiter.value_or(CsvReader::kDetectSeparator)),
+        calibration(field) {}
 
   // The row's note on standard error, the progress line cleared first.
   void Note(std::ostream& notes, ProgressLine* progress, std::int64_t line,
@@ -992,8 +1040,10 @@ struct RowConversion::State {
 };
 
 RowConversion::RowConversion(const BatchOptions& options, ChainCatalog& catalog,
-                             std::istream& input, std::string inputName)
-    : state_(std::make_unique<State>(options, catalog, input, std::move(inputName))) {}
+                             std::istream& input, std::string inputName,
+                             const OffsetField* calibration)
+    : state_(std::make_unique<State>(options, catalog, input, std::move(inputName),
+                                     calibration)) {}
 
 RowConversion::~RowConversion() = default;
 
@@ -1043,7 +1093,7 @@ RowTotals RowConversion::Run(std::ostream& out, std::ostream& notes, ProgressLin
   CsvReader::Next next = s.reader.Read(s.record);
   const char separator = s.reader.separator();
   RowWriter writer(s.options, out, s.names, s.columns, separator);
-  RowConverter converter(s.options, s.catalog, s.columns);
+  RowConverter converter(s.options, s.catalog, s.columns, s.calibration);
   DecimalMark decimalMark(separator, s.columns);
   // calibrate holds its rows: a row's status waits for the median of all.
   const bool holdRows = s.options.command == Command::Calibrate;

@@ -18,6 +18,7 @@
 
 namespace dialgp::batch {
 
+class OffsetField;
 class ProgressLine;
 
 struct RowTotals {
@@ -35,9 +36,11 @@ struct RowTotals {
 
 class RowConversion {
  public:
-  // `inputName` names the input in notes ("stdin" or the file's name).
+  // `inputName` names the input in notes ("stdin" or the file's name). `calibration`, for
+  // fix --calibration, corrects each row by the offsets of the known marks near its fix; it
+  // must outlive the conversion.
   RowConversion(const BatchOptions& options, ChainCatalog& catalog, std::istream& input,
-                std::string inputName);
+                std::string inputName, const OffsetField* calibration = nullptr);
   ~RowConversion();
   RowConversion(const RowConversion&) = delete;
   RowConversion& operator=(const RowConversion&) = delete;

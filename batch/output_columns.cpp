@@ -41,7 +41,7 @@ OutputColumns PlaceAddedColumns(std::span<const std::string> names,
 AddedValue AddedValueOf(std::string_view column) {
   constexpr std::string_view kNumbers[] = {"lat",     "lon",     "passes",  "crossing_deg",
                                            "error_m", "alt_lat", "alt_lon", "td1",
-                                           "td2",     "asf1",    "asf2"};
+                                           "td2",     "asf1",    "asf2",    "calibration_km"};
   if (std::find(std::begin(kNumbers), std::end(kNumbers), column) != std::end(kNumbers)) {
     return AddedValue::Number;
   }

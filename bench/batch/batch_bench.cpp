@@ -4,13 +4,16 @@
 // of reading and writing the rows. Whole processes: `dialgp fix` over a list beside the
 // dialogue's command 2 on the same rows from a redirected answers file, with the peak
 // resident size of the batch run. `fix` of rows without starts beside the same rows
-// with good starts. And `fix --chain auto` over North America: the started fixes a row costs.
+// with good starts. `fix --chain auto` over North America: the started fixes a row costs.
+// And `fix --calibration` on a made-up land-path field: the position error of 10,000 points
+// without calibration, with the marks' median offset and with the field of 200 marks.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +33,9 @@
 #include "batch/number_text.h"
 #include "batch/row_conversion.h"
 #include "chain/ellipsoid.h"
+#include "batch/offset_field.h"
+#include "batch/offset_spread.h"
+#include "tests/support/land_path_field.h"
 #include "tests/support/rows_over_an_area.h"
 #include "tests/support/scratch_folder.h"
 
@@ -426,6 +432,74 @@ void FixAutoChainOverNorthAmerica(benchmark::State& state) {
 BENCHMARK(FixAutoChainOverNorthAmerica)
     ->UseManualTime()
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The value below which the share of the sorted values lies.
+double Quantile(std::vector<double> values, double share) {
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(share * static_cast<double>(values.size() - 1))];
+}
+
+// 200 known marks and 10,000 test points over the Gulf of Maine on 9960 W/X, their offsets
+// those of a made-up coastline's land paths (up to 2 us a path): the median and 95 % position
+// error of the fixes without calibration, with the marks' median offset (--asf as calibrate
+// suggests it) and with --calibration; the time is the calibrated list's.
+void FixCalibratedOnALandPathField(benchmark::State& state) {
+  std::string message;
+  const batch::PreparedChain* chain = Catalog().Find(9960, {'W', 'X'}, message);
+  if (chain == nullptr) {
+    state.SkipWithError(message.c_str());
+    return;
+  }
+  const std::vector<testing::FieldPoint> known = testing::FieldPoints(*chain, 200, 23);
+  const std::vector<testing::FieldPoint> points = testing::FieldPoints(*chain, 10000, 1225);
+  std::vector<batch::KnownMark> marks;
+  std::vector<batch::PairValues> offsets;
+  for (const testing::FieldPoint& point : known) {
+    marks.push_back({chain,
+                     {point.latitude, point.longitude},
+                     batch::OffsetsAt(*chain, point.latitude, point.longitude, point.readings),
+                     0});
+    offsets.push_back(marks.back().offsets);
+  }
+  batch::BatchOptions options;
+  options.command = batch::Command::Fix;
+  options.chain = 9960;
+  options.pairs = {'W', 'X'};
+  options.quiet = true;
+  batch::BatchOptions median = options;
+  median.asf = batch::SpreadOf(offsets).median;
+  batch::BatchOptions calibrated = options;
+  calibrated.calibration = "marks";
+  const batch::OffsetField field(marks, calibrated.calibrationRadiusKm);
+  std::vector<double> none;
+  std::vector<double> mean;
+  std::vector<double> followed;
+  double best = 1e9;
+  double bestPlain = 1e9;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    none = testing::FixErrors(Catalog(), *chain, points, options, nullptr);
+    bestPlain = std::min(bestPlain, std::chrono::duration<double>(Clock::now() - start).count());
+    mean = testing::FixErrors(Catalog(), *chain, points, median, nullptr);
+    start = Clock::now();
+    followed = testing::FixErrors(Catalog(), *chain, points, calibrated, &field);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    best = std::min(best, seconds);
+    state.SetIterationTime(seconds);
+  }
+  state.counters["none_median_m"] = Quantile(none, 0.5);
+  state.counters["none_95_m"] = Quantile(none, 0.95);
+  state.counters["mean_median_m"] = Quantile(mean, 0.5);
+  state.counters["mean_95_m"] = Quantile(mean, 0.95);
+  state.counters["field_median_m"] = Quantile(followed, 0.5);
+  state.counters["field_95_m"] = Quantile(followed, 0.95);
+  state.counters["plain_rows_per_s"] = static_cast<double>(points.size()) / bestPlain;
+  state.counters["calibrated_rows_per_s"] = static_cast<double>(points.size()) / best;
+}
+BENCHMARK(FixCalibratedOnALandPathField)
+    ->UseManualTime()
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
