@@ -41,8 +41,10 @@ struct PositionLine {
 
 // The line of position of one pair at the estimate. A pair with a secondary gives a
 // hyperbola (the change of the path difference); a single-station pair gives a range circle.
+// What it measured goes into `pass`.
 PositionLine LineOfPosition(const EllipsoidTerms& terms, const ChainSetup& chain, std::size_t pair,
-                            double latitude, double longitude, double reading) {
+                            double latitude, double longitude, double reading,
+                            PassGeometry& pass) {
   const double metresPerUnit = chain.metresPerUnit[pair];
   const std::int32_t system = chain.pairSystem[pair];
   double distance = 0.0;
@@ -50,15 +52,26 @@ PositionLine LineOfPosition(const EllipsoidTerms& terms, const ChainSetup& chain
   GeodesicInverse(terms, latitude, longitude, chain.masterLatitude[pair],
                   chain.masterLongitude[pair], distance, azm);
   const double tm = PathTerm(distance, metresPerUnit, system);
+  const double sinAzm = std::sin(azm);
+  const double cosAzm = std::cos(azm);
+  pass.masterDistance[pair] = distance;
+  pass.masterEast[pair] = sinAzm;
+  pass.masterNorth[pair] = cosAzm;
   if (IsSingleStationPair(chain, pair)) {
-    return {std::sin(azm), std::cos(azm), (tm - reading) * metresPerUnit};
+    pass.secondaryDistance[pair] = 0.0;
+    return {sinAzm, cosAzm, (tm - reading) * metresPerUnit};
   }
 
   double azs = 0.0;
   GeodesicInverse(terms, latitude, longitude, chain.secondaryLatitude[pair],
                   chain.secondaryLongitude[pair], distance, azs);
   const double ts = PathTerm(distance, metresPerUnit, system);
-  return {std::sin(azs) - std::sin(azm), std::cos(azs) - std::cos(azm),
+  const double sinAzs = std::sin(azs);
+  const double cosAzs = std::cos(azs);
+  pass.secondaryDistance[pair] = distance;
+  pass.secondaryEast[pair] = sinAzs;
+  pass.secondaryNorth[pair] = cosAzs;
+  return {sinAzs - sinAzm, cosAzs - cosAzm,
           ((ts - tm) - reading + chain.emissionDelay[pair]) * metresPerUnit};
 }
 
@@ -69,13 +82,15 @@ FixSolution SolveFix(const EllipsoidTerms& terms, const Ellipsoid& ellipsoid,
                      const std::array<double, 2>& readings) {
   const double a = ellipsoid.semiMajorAxis;
   const double e2 = ellipsoid.eccentricitySquared;
-  FixSolution solution{FixOutcome::PassLimit, startLatitude, startLongitude, 0};
+  FixSolution solution{FixOutcome::PassLimit, startLatitude, startLongitude, 0, {}};
   double& latitude = solution.latitude;
   double& longitude = solution.longitude;
   for (;;) {
     // Both pairs' lines, pair 1 first: the geodesic calls keep this order.
-    const PositionLine first = LineOfPosition(terms, chain, 0, latitude, longitude, readings[0]);
-    const PositionLine second = LineOfPosition(terms, chain, 1, latitude, longitude, readings[1]);
+    const PositionLine first =
+        LineOfPosition(terms, chain, 0, latitude, longitude, readings[0], solution.lastPass);
+    const PositionLine second =
+        LineOfPosition(terms, chain, 1, latitude, longitude, readings[1], solution.lastPass);
 
     // Cramer's rule, each unknown over its own form of the determinant. The two forms are
     // exact negatives of each other, so both are zero when the lines are parallel.
@@ -129,6 +144,26 @@ FixSolution SolveFix(const EllipsoidTerms& terms, const Ellipsoid& ellipsoid,
       return solution;
     }
   }
+}
+
+std::array<ReadingGradient, 2> GradientsOf(const ChainSetup& chain, const PassGeometry& pass) {
+  std::array<ReadingGradient, 2> gradients{};
+  for (std::size_t pair = 0; pair < 2; ++pair) {
+    const double metresPerUnit = chain.metresPerUnit[pair];
+    const std::int32_t system = chain.pairSystem[pair];
+    const double masterSlope = PathTermSlope(pass.masterDistance[pair], metresPerUnit, system);
+    gradients[pair] = {-masterSlope * pass.masterEast[pair],
+                       -masterSlope * pass.masterNorth[pair]};
+    if (IsSingleStationPair(chain, pair)) {
+      gradients[pair] = {-gradients[pair].east, -gradients[pair].north};
+      continue;
+    }
+    const double secondarySlope =
+        PathTermSlope(pass.secondaryDistance[pair], metresPerUnit, system);
+    gradients[pair].east += secondarySlope * pass.secondaryEast[pair];
+    gradients[pair].north += secondarySlope * pass.secondaryNorth[pair];
+  }
+  return gradients;
 }
 
 FixOutcome SolveFix(const Ellipsoid& ellipsoid, ChainSetup& chain,

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "chain/chain_setup.h"
+#include "chain/dial_readings.h"
 #include "chain/ellipsoid.h"
 #include "geodesy/geodesic_inverse.h"
 
@@ -21,6 +22,19 @@ enum class FixOutcome {
   PastPole,       // the step would take the latitude past a pole
 };
 
+// What the last pass measured at its estimate, before its step: per pair the distances from
+// the master and the secondary (metres) and the directions there in which they grow (east and
+// north components of a unit vector). A converged solution's last estimate lies within 2 m of
+// the fix, so these stand for the fix's own geometry without another evaluation.
+struct PassGeometry {
+  std::array<double, 2> masterDistance{};
+  std::array<double, 2> secondaryDistance{};  // 0 for a single-station pair
+  std::array<double, 2> masterEast{};
+  std::array<double, 2> masterNorth{};
+  std::array<double, 2> secondaryEast{};
+  std::array<double, 2> secondaryNorth{};
+};
+
 // The end of a solution: the fix, or the estimate where it stopped, and the number of passes
 // that moved the estimate (at most 26).
 struct FixSolution {
@@ -28,6 +42,7 @@ struct FixSolution {
   double latitude = 0.0;   // radians, north positive
   double longitude = 0.0;  // radians, WEST positive, within +-pi once a pass has moved it
   std::int32_t passes = 0;
+  PassGeometry lastPass;  // unset when no pass measured anything
 };
 
 // Iterates from the start position to the position where the readings of both pairs hold.
@@ -41,6 +56,11 @@ struct FixSolution {
 [[nodiscard]] FixSolution SolveFix(const EllipsoidTerms& terms, const Ellipsoid& ellipsoid,
                                    const ChainSetup& chain, double startLatitude,
                                    double startLongitude, const std::array<double, 2>& readings);
+
+// The readings' gradients (reading units per metre east and north) at the last pass's
+// estimate, as DialReadingsWithGradientsAt gives them at a position.
+[[nodiscard]] std::array<ReadingGradient, 2> GradientsOf(const ChainSetup& chain,
+                                                         const PassGeometry& pass);
 
 // The dialogue's form: iterates from chain.currentLatitude/currentLongitude and leaves the fix
 // (or the last estimate) there. A statusFlag at 0.0 or below first replaces the chain's

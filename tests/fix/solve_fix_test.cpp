@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/gp_to_dial_readings.h"
+#include "chain/dial_readings.h"
 #include "tests/fix/fixture_chain.h"
 #include "tests/fix/shipped_chains.h"
 
@@ -53,6 +54,43 @@ ChainSetup RangeRangeChain(Ellipsoid& ellipsoid) {
   StorePosition(chain, 1, false, {40.0, 0.0, 0.0, 64.0, 0.0, 0.0});
   PrepareChain(chain, ellipsoid);
   return chain;
+}
+
+// The last pass's geometry stands for the fix's: its gradients are those at the fix, for
+// hyperbolic and range lines alike.
+TEST(SolveFix, LastPassGivesTheGradientsAtTheFix) {
+  Ellipsoid wgs84 = Wgs84();
+  Ellipsoid ranges = Wgs84();
+  const ChainSetup hyperbolic = PreparedChain(kNewEnglandChain, wgs84);
+  const ChainSetup rangeRange = RangeRangeChain(ranges);
+  struct Case {
+    std::string name;
+    const ChainSetup& chain;
+    const Ellipsoid& ellipsoid;
+    Position at;
+  };
+  const Case cases[] = {
+      {"hyperbolic", hyperbolic, wgs84, FromDegrees(40.5, 70.2)},
+      {"hyperbolic far", hyperbolic, wgs84, FromDegrees(35.0, 62.0)},
+      {"ranges", rangeRange, ranges, FromDegrees(45.0, 66.0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const EllipsoidTerms terms(c.ellipsoid.semiMajorAxis, c.ellipsoid.semiMinorAxis);
+    const ReadingsWithGradients exact =
+        DialReadingsWithGradientsAt(terms, c.chain, c.at.latitude, c.at.longitude);
+    const Position start = Offset(c.ellipsoid, c.at, 40.0, 15.0e3);
+    const FixSolution fix = SolveFix(terms, c.ellipsoid, c.chain, start.latitude,
+                                     start.longitude, exact.readings);
+    ASSERT_EQ(fix.outcome, FixOutcome::Converged);
+    const std::array<ReadingGradient, 2> gradients = GradientsOf(c.chain, fix.lastPass);
+    for (std::size_t pair = 0; pair < 2; ++pair) {
+      const double size = std::hypot(exact.gradients[pair].east, exact.gradients[pair].north);
+      EXPECT_NEAR(gradients[pair].east, exact.gradients[pair].east, 1e-5 * size);
+      EXPECT_NEAR(gradients[pair].north, exact.gradients[pair].north, 1e-5 * size);
+      EXPECT_NEAR(fix.lastPass.masterDistance[pair], exact.masterDistance[pair], 2.0);
+    }
+  }
 }
 
 TEST(SolveFix, ConvergesFromTwentyKilometresOff) {
