@@ -380,8 +380,8 @@ class RowConverter {
     result.values = observed;
     if (!WithinSpan(chain, observed, offsets, result)) return;
     const CrossingSearch& search = SearchOf(chain);
-    FindCrossings(search, observed, offsets, crossings_);
     if (!start) {
+      FindCrossings(search, observed, offsets, crossings_);
       // No start: the crossing nearest the master, and the next when there are more.
       if (crossings_.empty()) {
         result.status = RowResult::Status::NoFix;
@@ -572,16 +572,13 @@ class RowConverter {
                       const PairValues& offsets, const StartPosition& start, RowResult& result) {
     const FixConversion fix =
         ConvertReadingsToFix(chain, observed, offsets, start.latitude, start.longitude);
+    // The solver's fix seeds the search, which then solves only for the other crossings.
+    FindCrossings(SearchOf(chain), observed, offsets, fix, crossings_);
     const Place from{start.latitude, start.longitude};
     const Place solved{fix.latitude, fix.longitude};
     const bool converged = fix.outcome == FixOutcome::Converged;
-    ReadingsWithAccuracy atFix;
     Reception reception;
-    if (converged) {
-      atFix = ConvertPositionToReadingsWithAccuracy(chain, fix.latitude, fix.longitude,
-                                                    {0.0, 0.0}, options_.sigma);
-      reception = ReceptionOf(atFix.stationMetres, options_.rangeKm * 1000.0);
-    }
+    if (converged) reception = ReceptionOfFix(chain, fix);
     const bool fixWithin = converged && reception.within;
 
     // The candidates: the solver's fix first when it lies within reception, then the search's
@@ -632,7 +629,7 @@ class RowConverter {
     result.longitude = nearest.place.longitude;
     if (nearest.crossing == nullptr) {
       result.passes = fix.passes;
-      result.accuracy = atFix.accuracy;
+      result.accuracy = AccuracyOf(chain, fix, options_.sigma);
     } else {
       // The solver went past a nearer crossing: the row takes the search's.
       result.passes = nearest.crossing->passes;
@@ -652,6 +649,27 @@ class RowConverter {
       result.message = std::move(message);
     }
     return true;
+  }
+
+  // The reception at a converged fix, from the distances of the solver's last pass (within
+  // 2 m of the fix); within a few metres of an edge of reception, from the fix's own.
+  Reception ReceptionOfFix(const PreparedChain& chain, const FixConversion& fix) const {
+    const PassGeometry& pass = fix.solution.lastPass;
+    const double range = options_.rangeKm * 1000.0;
+    constexpr double kLastPassMetres = 10.0;
+    const StationMetres metres{pass.masterDistance[0], pass.secondaryDistance[0],
+                               pass.secondaryDistance[1]};
+    const Reception reception = ReceptionOf(metres, range);
+    bool settled = true;
+    for (const double shift : {-kLastPassMetres, kLastPassMetres}) {
+      const StationMetres shifted{metres[0] + shift, metres[1] + shift, metres[2] + shift};
+      settled = settled && ReceptionOf(shifted, range).within == reception.within;
+    }
+    if (settled && reception.within) return reception;
+    return ReceptionOf(ConvertPositionToReadingsWithAccuracy(chain, fix.latitude, fix.longitude,
+                                                             {0.0, 0.0}, options_.sigma)
+                           .stationMetres,
+                       range);
   }
 
   // The crossing search over the chain's reception, built at its first use.

@@ -37,7 +37,7 @@ FixConversion ConvertReadingsToFix(const PreparedChain& chain, const PairValues&
       SolveFix(chain.terms, chain.ellipsoid, chain.chain, LatitudeRadians(startLatitude),
                WestLongitudeRadians(startLongitude), computed);
   return {solution.outcome, solution.latitude * kDegreesPerRadian + 0.0,
-          EastLongitudeDegrees(solution.longitude), solution.passes};
+          EastLongitudeDegrees(solution.longitude), solution.passes, solution};
 }
 
 PairValues ConvertPositionToReadings(const PreparedChain& chain, double latitude, double longitude,
@@ -63,6 +63,16 @@ ReadingsWithAccuracy ConvertPositionToReadingsWithAccuracy(const PreparedChain& 
 void FindCrossings(const CrossingSearch& search, const PairValues& observed,
                    const PairValues& offsets, std::vector<Crossing>& crossings) {
   search.Find({observed[0] - offsets[0], observed[1] - offsets[1]}, crossings);
+}
+
+void FindCrossings(const CrossingSearch& search, const PairValues& observed,
+                   const PairValues& offsets, const FixConversion& fix,
+                   std::vector<Crossing>& crossings) {
+  search.Find({observed[0] - offsets[0], observed[1] - offsets[1]}, fix.solution, crossings);
+}
+
+FixAccuracy AccuracyOf(const PreparedChain& chain, const FixConversion& fix, double sigma) {
+  return dialgp::AccuracyOf(GradientsOf(chain.chain, fix.solution.lastPass), sigma);
 }
 
 Place PlaceOf(const Crossing& crossing) {

@@ -24,6 +24,7 @@ struct FixConversion {
   double latitude = 0.0;   // degrees, north positive; the fix, or where the solver stopped
   double longitude = 0.0;  // degrees, east positive, in (-180, 180]
   std::int32_t passes = 0;
+  FixSolution solution;  // the solver's own result, radians, with its last pass
 };
 
 // The position whose computed readings plus `offsets` equal `observed`, by the fix solver
@@ -60,7 +61,16 @@ struct Place {
 // `observed`, nearest the master first.
 void FindCrossings(const CrossingSearch& search, const PairValues& observed,
                    const PairValues& offsets, std::vector<Crossing>& crossings);
+// The same, with the row's fix from its start among them when it lies within reception: the
+// search solves only for the others.
+void FindCrossings(const CrossingSearch& search, const PairValues& observed,
+                   const PairValues& offsets, const FixConversion& fix,
+                   std::vector<Crossing>& crossings);
 [[nodiscard]] Place PlaceOf(const Crossing& crossing);
+
+// The accuracy of a converged fix, from the gradients of the solver's last pass.
+[[nodiscard]] FixAccuracy AccuracyOf(const PreparedChain& chain, const FixConversion& fix,
+                                     double sigma);
 
 // The distance between two positions on the chain's ellipsoid, kilometres.
 [[nodiscard]] double KilometresBetween(const PreparedChain& chain, Place from, Place to);

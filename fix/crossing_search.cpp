@@ -73,6 +73,11 @@ constexpr double kBoxShare = 1.05;
 constexpr int kFirstCellsPerHalfTurn = 18;
 // Buckets of the readings index per reading.
 constexpr int kBuckets = 128;
+// A converged solution's last pass measured its distances within this many metres of the fix.
+constexpr double kLastPassMetres = 10.0;
+// A bound on the distance (metres) between a root on the chain's sphere and the crossing on
+// the ellipsoid that the solver polishes it to.
+constexpr double kSphereErrorMetres = 10.0e3;
 
 // The stations of the two pairs: pair 1's master and secondary, pair 2's master and
 // secondary; a single-station pair has no secondary.
@@ -81,15 +86,21 @@ struct StationDistances {
   std::array<bool, 4> present{};
 };
 
-StationDistances DistancesOf(const ChainSetup& chain, const ReadingsWithGradients& at) {
+StationDistances DistancesOf(const ChainSetup& chain,
+                             const std::array<double, kPairCount>& masterDistance,
+                             const std::array<double, kPairCount>& secondaryDistance) {
   StationDistances distances;
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
-    distances.metres[2 * pair] = at.masterDistance[pair];
+    distances.metres[2 * pair] = masterDistance[pair];
     distances.present[2 * pair] = true;
-    distances.metres[2 * pair + 1] = at.secondaryDistance[pair];
+    distances.metres[2 * pair + 1] = secondaryDistance[pair];
     distances.present[2 * pair + 1] = !IsSingleStationPair(chain, pair);
   }
   return distances;
+}
+
+StationDistances DistancesOf(const ChainSetup& chain, const ReadingsWithGradients& at) {
+  return DistancesOf(chain, at.masterDistance, at.secondaryDistance);
 }
 
 // False when no point within `radius` metres of the position the distances are measured at
@@ -128,6 +139,21 @@ double NearbyMetres(const Ellipsoid& ellipsoid, double lat1, double lon1, double
   return std::hypot((lat2 - lat1) * scale.north, dLon * scale.east);
 }
 
+// How far from a root on the sphere its crossing on the ellipsoid may lie: within the
+// sphere's error, and within a third of the distance to the other root, so that no two roots
+// stand for one crossing. A crossing already known that near is the root's; a polish that
+// lands farther has found another crossing, or none.
+double Reach(const SphereRoot& root) {
+  return std::min(root.sphereMetres / 3.0, kSphereErrorMetres);
+}
+
+// Nearest the master first.
+void SortByMasterDistance(std::vector<Crossing>& crossings) {
+  std::sort(crossings.begin(), crossings.end(), [](const Crossing& x, const Crossing& y) {
+    return x.masterDistance < y.masterDistance;
+  });
+}
+
 }  // namespace
 
 // A cell of the cover as the search reads it.
@@ -153,7 +179,8 @@ CrossingSearch::CrossingSearch(const EllipsoidTerms& terms, const Ellipsoid& ell
     : terms_(terms),
       ellipsoid_(ellipsoid),
       chain_(chain),
-      range_(std::min(rangeMetres, kLargestRangeMetres)) {
+      range_(std::min(rangeMetres, kLargestRangeMetres)),
+      sphere_(terms, ellipsoid, chain, range_) {
   Cover();
   Index();
 }
@@ -352,6 +379,82 @@ bool CrossingSearch::InReception(double latitude, double longitude) const {
 void CrossingSearch::Find(const std::array<double, kPairCount>& readings,
                           std::vector<Crossing>& crossings) const {
   crossings.clear();
+  if (FindOnSphere(readings, crossings)) return;
+  crossings.clear();
+  FindInCover(readings, crossings);
+}
+
+void CrossingSearch::Find(const std::array<double, kPairCount>& readings,
+                          const FixSolution& known, std::vector<Crossing>& crossings) const {
+  crossings.clear();
+  const std::optional<Crossing> seed = CrossingOf(known);
+  if (seed) crossings.push_back(*seed);
+  if (FindOnSphere(readings, crossings)) return;
+  crossings.resize(seed ? 1 : 0);
+  FindInCover(readings, crossings);
+}
+
+std::optional<Crossing> CrossingSearch::CrossingOf(const FixSolution& solution) const {
+  if (solution.outcome != FixOutcome::Converged) return std::nullopt;
+  // The last pass measured its distances within 2 m of the fix.
+  const PassGeometry& pass = solution.lastPass;
+  const StationDistances distances =
+      DistancesOf(chain_, pass.masterDistance, pass.secondaryDistance);
+  // Within a few metres of the edge of reception the fix's own distances decide.
+  if (!ReachesReception(distances, range_, -kLastPassMetres)) {
+    if (!ReachesReception(distances, range_, kLastPassMetres)) return std::nullopt;
+    const ReadingsWithGradients at =
+        DialReadingsWithGradientsAt(terms_, chain_, solution.latitude, solution.longitude);
+    if (!ReachesReception(DistancesOf(chain_, at), range_, 0.0)) return std::nullopt;
+  }
+  return Crossing{solution.latitude, solution.longitude, pass.masterDistance[0], solution.passes,
+                  GradientsOf(chain_, pass)};
+}
+
+bool CrossingSearch::FindOnSphere(const std::array<double, kPairCount>& readings,
+                                  std::vector<Crossing>& crossings) const {
+  if (!sphere_.available()) return false;
+  const SphereRoots roots = sphere_.Roots(readings);
+  if (!roots.settled) return false;
+  const std::size_t known = crossings.size();
+  for (std::size_t k = 0; k < roots.count; ++k) {
+    const SphereRoot& root = roots.roots[k];
+    const double reach = Reach(root);
+    const auto near = [&](const Crossing& crossing) {
+      return NearbyMetres(ellipsoid_, crossing.latitude, crossing.longitude, root.latitude,
+                          root.longitude) <= reach;
+    };
+    if (std::any_of(crossings.begin(), crossings.begin() + static_cast<std::ptrdiff_t>(known),
+                    near)) {
+      continue;
+    }
+    const FixSolution solution =
+        SolveFix(terms_, ellipsoid_, chain_, root.latitude, root.longitude, readings);
+    if (solution.outcome != FixOutcome::Converged) return false;
+    if (!(NearbyMetres(ellipsoid_, solution.latitude, solution.longitude, root.latitude,
+                       root.longitude) <= reach)) {
+      return false;  // the polish went to another crossing, or far off
+    }
+    const std::optional<Crossing> crossing = CrossingOf(solution);
+    if (!crossing) continue;
+    crossings.push_back(*crossing);
+  }
+  // Every known crossing must be one of the roots'; else the sphere missed it.
+  for (std::size_t i = 0; i < known; ++i) {
+    bool matched = false;
+    for (std::size_t k = 0; k < roots.count; ++k) {
+      const SphereRoot& root = roots.roots[k];
+      matched = matched || NearbyMetres(ellipsoid_, crossings[i].latitude, crossings[i].longitude,
+                                        root.latitude, root.longitude) <= Reach(root);
+    }
+    if (!matched) return false;
+  }
+  SortByMasterDistance(crossings);
+  return true;
+}
+
+void CrossingSearch::FindInCover(const std::array<double, kPairCount>& readings,
+                                 std::vector<Crossing>& crossings) const {
   if (cells_.empty()) return;
   std::array<int, kPairCount> bucket{};
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
@@ -363,9 +466,7 @@ void CrossingSearch::Find(const std::array<double, kPairCount>& readings,
   for (std::uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k) {
     Try(cells_[bucketCells_[k]], readings, crossings);
   }
-  std::sort(crossings.begin(), crossings.end(), [](const Crossing& x, const Crossing& y) {
-    return x.masterDistance < y.masterDistance;
-  });
+  SortByMasterDistance(crossings);
 }
 
 void CrossingSearch::Try(const Cell& cell, const std::array<double, kPairCount>& readings,

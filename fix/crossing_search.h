@@ -2,19 +2,26 @@
 // both readings hold, found without a start position.
 //
 // Two lines of position of one chain can cross twice, and the fix solver converges to the
-// crossing nearest its start. The search covers the area within reception with cells, each
-// small enough that the solver, started in it, converges to any crossing it holds; for given
-// readings only the cells whose range of readings holds them are tried.
+// crossing nearest its start. The crossings come first from the closed form on the chain's
+// sphere, each root polished by the solver on the ellipsoid. Where the closed form cannot
+// settle them (no such form for the chain, a fold where two crossings merge, a root beside a
+// station, a polish that fails or lands on another root's crossing), the cover decides: it
+// covers the area within reception with cells, each small enough that the solver, started in
+// it, converges to any crossing it holds; for given readings only the cells whose range of
+// readings holds them are tried.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "chain/chain_setup.h"
 #include "chain/dial_readings.h"
 #include "chain/ellipsoid.h"
+#include "fix/solve_fix.h"
+#include "fix/sphere_crossings.h"
 #include "geodesy/geodesic_inverse.h"
 
 namespace dialgp {
@@ -52,6 +59,15 @@ class CrossingSearch {
   void Find(const std::array<double, kPairCount>& readings,
             std::vector<Crossing>& crossings) const;
 
+  // The same, with a solution already found for these readings (a row's fix from its start):
+  // when it converged within reception it is one of the crossings, and the search solves
+  // only for the others.
+  void Find(const std::array<double, kPairCount>& readings, const FixSolution& known,
+            std::vector<Crossing>& crossings) const;
+
+  // The crossing that a converged solution stands for, when it lies within reception.
+  [[nodiscard]] std::optional<Crossing> CrossingOf(const FixSolution& solution) const;
+
   // True when the position (radians, west positive) lies within reception.
   [[nodiscard]] bool InReception(double latitude, double longitude) const;
 
@@ -60,6 +76,13 @@ class CrossingSearch {
 
  private:
   struct Cell;
+  // The crossings from the sphere's roots, after any already in `crossings`; false when the
+  // closed form cannot settle them.
+  bool FindOnSphere(const std::array<double, kPairCount>& readings,
+                    std::vector<Crossing>& crossings) const;
+  // The cover's crossings, after any already in `crossings`.
+  void FindInCover(const std::array<double, kPairCount>& readings,
+                   std::vector<Crossing>& crossings) const;
   void Cover();
   void Index();
   // The cell of that centre and extent (radians), false when it lies beyond reception
@@ -81,6 +104,7 @@ class CrossingSearch {
   Ellipsoid ellipsoid_;
   ChainSetup chain_;
   double range_ = 0.0;
+  SphereCrossings sphere_;
   std::vector<Cell> cells_;
   // Cells by their range of readings: a grid over both readings, each bucket listing the
   // cells whose range meets it.

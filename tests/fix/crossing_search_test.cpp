@@ -71,6 +71,26 @@ Position RandomNear(const Ellipsoid& ellipsoid, Position centre, double metres,
 // readings no longer tell them apart.
 constexpr double kDeterminedMetres = 10.0e3;
 
+// A position within reception of the chain that its readings determine, with its readings.
+struct DeterminedPosition {
+  Position truth;
+  ReadingsWithGradients at;
+};
+
+DeterminedPosition NextDeterminedPosition(const SearchedChain& choice, const EllipsoidTerms& terms,
+                                          const CrossingSearch& search, std::mt19937_64& random) {
+  const Position master{choice.chain.masterLatitude[0], choice.chain.masterLongitude[0]};
+  for (;;) {
+    const Position truth = RandomNear(choice.ellipsoid, master, kRangeMetres, random);
+    if (!search.InReception(truth.latitude, truth.longitude)) continue;
+    const ReadingsWithGradients at =
+        DialReadingsWithGradientsAt(terms, choice.chain, truth.latitude, truth.longitude);
+    if (AccuracyOf(at.gradients, kTypicalReadingSigma).errorMetres <= kDeterminedMetres) {
+      return {truth, at};
+    }
+  }
+}
+
 TEST(CrossingSearch, FindsTheTruePositionAmongItsCrossingsOverTheShippedChains) {
   std::mt19937_64 random(20261223);
   const std::vector<SearchedChain> choices = ShippedPairChoices();
@@ -81,18 +101,9 @@ TEST(CrossingSearch, FindsTheTruePositionAmongItsCrossingsOverTheShippedChains) 
     const EllipsoidTerms terms(choice.ellipsoid.semiMajorAxis, choice.ellipsoid.semiMinorAxis);
     const CrossingSearch search(terms, choice.ellipsoid, choice.chain, kRangeMetres);
     std::vector<Crossing> crossings;
-    int tried = 0;
     int twice = 0;
-    const Position master{choice.chain.masterLatitude[0], choice.chain.masterLongitude[0]};
-    while (tried < kPositionsPerChain) {
-      const Position truth = RandomNear(choice.ellipsoid, master, kRangeMetres, random);
-      if (!search.InReception(truth.latitude, truth.longitude)) continue;
-      const ReadingsWithGradients at =
-          DialReadingsWithGradientsAt(terms, choice.chain, truth.latitude, truth.longitude);
-      if (!(AccuracyOf(at.gradients, kTypicalReadingSigma).errorMetres <= kDeterminedMetres)) {
-        continue;
-      }
-      ++tried;
+    for (int tried = 0; tried < kPositionsPerChain; ++tried) {
+      const auto [truth, at] = NextDeterminedPosition(choice, terms, search, random);
       search.Find(at.readings, crossings);
       // The solver stops once the readings agree within its tolerance, which leaves a fix
       // where a reading changes slowly (7980's Z near Grangeville: 0.0005 us per metre)
@@ -127,6 +138,174 @@ TEST(CrossingSearch, FindsTheTruePositionAmongItsCrossingsOverTheShippedChains) 
     if (twice >= kPositionsPerChain / 10) ++crossingTwice;
   }
   EXPECT_GE(crossingTwice, choices.size() / 2);
+}
+
+// The crossings of the readings as an independent sampling of the area shows them: the
+// exact geodesic's readings at the nodes of a grid over the area within reception, every
+// grid cell whose corners' readings bracket both readings polished from its centre, and the
+// positions that polish lands on within the cell's reach kept.
+class SampledArea {
+ public:
+  SampledArea(const CrossingSearch& search, const Ellipsoid& ellipsoid, const ChainSetup& chain)
+      : search_(search), ellipsoid_(ellipsoid), chain_(chain) {
+    const double step = kStepDegrees * std::numbers::pi / 180.0;
+    for (int row = -kRows; row <= kRows; ++row) {
+      for (int column = -kColumns; column <= kColumns; ++column) {
+        const Position node{chain.masterLatitude[0] + row * step,
+                            chain.masterLongitude[0] + column * step};
+        nodes_.push_back(node);
+        readings_.push_back(std::fabs(node.latitude) < 1.5
+                                ? OracleReadings(chain, ellipsoid, node.latitude, node.longitude)
+                                : std::array<double, 2>{kNan, kNan});
+      }
+    }
+  }
+
+  // The crossings within reception, each once.
+  std::vector<Position> Crossings(const EllipsoidTerms& terms,
+                                  const std::array<double, 2>& readings) const {
+    std::vector<Position> crossings;
+    const int width = 2 * kColumns + 1;
+    for (int row = 0; row + 1 < 2 * kRows + 1; ++row) {
+      for (int column = 0; column + 1 < width; ++column) {
+        const std::size_t corners[] = {
+            static_cast<std::size_t>(row * width + column),
+            static_cast<std::size_t>(row * width + column + 1),
+            static_cast<std::size_t>((row + 1) * width + column),
+            static_cast<std::size_t>((row + 1) * width + column + 1)};
+        bool brackets = true;
+        for (std::size_t pair = 0; pair < 2 && brackets; ++pair) {
+          double low = std::numeric_limits<double>::infinity();
+          double high = -low;
+          for (std::size_t corner : corners) {
+            low = std::min(low, readings_[corner][pair]);
+            high = std::max(high, readings_[corner][pair]);
+          }
+          // Widened, for a line of position that bends through the cell.
+          const double margin = kBracketShare * (high - low);
+          brackets = low - margin <= readings[pair] && readings[pair] <= high + margin;
+        }
+        if (!brackets) continue;
+        const Position& first = nodes_[corners[0]];
+        const Position& last = nodes_[corners[3]];
+        const Position centre{0.5 * (first.latitude + last.latitude),
+                              0.5 * (first.longitude + last.longitude)};
+        const FixSolution solution =
+            SolveFix(terms, ellipsoid_, chain_, centre.latitude, centre.longitude, readings);
+        if (solution.outcome != FixOutcome::Converged) continue;
+        const Position found{solution.latitude, solution.longitude};
+        if (MetresBetween(ellipsoid_, found, centre) > kReachMetres) continue;
+        if (!search_.InReception(found.latitude, found.longitude)) continue;
+        bool known = false;
+        for (const Position& crossing : crossings) {
+          known = known || MetresBetween(ellipsoid_, crossing, found) < kSameCrossingMetres;
+        }
+        if (!known) crossings.push_back(found);
+      }
+    }
+    return crossings;
+  }
+
+ private:
+  static constexpr double kStepDegrees = 0.4;
+  static constexpr int kRows = 45;
+  static constexpr int kColumns = 90;
+  // A polish from a cell's centre that lands farther than this found a crossing of another
+  // cell.
+  static constexpr double kReachMetres = 60.0e3;
+  static constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+  static constexpr double kBracketShare = 0.25;
+
+  const CrossingSearch& search_;
+  const Ellipsoid& ellipsoid_;
+  const ChainSetup& chain_;
+  std::vector<Position> nodes_;
+  std::vector<std::array<double, 2>> readings_;
+};
+
+// Over every pair choice of every shipped chain: the search gives every crossing within
+// reception that the sampling of the area shows where the position is fixed to within
+// kDeterminedMetres (the true position and, where the lines cross twice, its twin), and
+// nothing the sampling finds only near a fold is left without a crossing at all.
+TEST(CrossingSearch, GivesEveryCrossingThatASamplingOfTheAreaShows) {
+  std::mt19937_64 random(20261225);
+  for (const SearchedChain& choice : ShippedPairChoices()) {
+    SCOPED_TRACE(choice.name);
+    const EllipsoidTerms terms(choice.ellipsoid.semiMajorAxis, choice.ellipsoid.semiMinorAxis);
+    const CrossingSearch search(terms, choice.ellipsoid, choice.chain, kRangeMetres);
+    const SampledArea area(search, choice.ellipsoid, choice.chain);
+    std::vector<Crossing> crossings;
+    int twice = 0;
+    for (int tried = 0; tried < 150; ++tried) {
+      const auto [truth, at] = NextDeterminedPosition(choice, terms, search, random);
+      search.Find(at.readings, crossings);
+      const std::vector<Position> sampled = area.Crossings(terms, at.readings);
+      int determined = 0;
+      for (const Position& expected : sampled) {
+        const ReadingsWithGradients there = DialReadingsWithGradientsAt(
+            terms, choice.chain, expected.latitude, expected.longitude);
+        if (!(AccuracyOf(there.gradients, kTypicalReadingSigma).errorMetres <=
+              kDeterminedMetres)) {
+          continue;
+        }
+        ++determined;
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const Crossing& crossing : crossings) {
+          nearest = std::min(nearest, MetresBetween(choice.ellipsoid, expected,
+                                                    {crossing.latitude, crossing.longitude}));
+        }
+        EXPECT_LE(nearest, kFoundMetres)
+            << "sampled crossing " << OracleDegrees(expected.latitude) << " "
+            << -OracleDegrees(expected.longitude) << " of the position "
+            << OracleDegrees(truth.latitude) << " " << -OracleDegrees(truth.longitude);
+      }
+      EXPECT_GE(determined, 1) << OracleDegrees(truth.latitude) << " "
+                               << -OracleDegrees(truth.longitude);
+      if (determined == 2) ++twice;
+    }
+    EXPECT_GE(twice, 5);
+  }
+}
+
+// A row's fix from its start seeds the list: it stands among the crossings as the solver
+// gave it, and the list is the one the search gives without it.
+TEST(CrossingSearch, AStartedFixIsOneOfTheCrossings) {
+  std::mt19937_64 random(3);
+  for (const SearchedChain& choice : ShippedPairChoices()) {
+    SCOPED_TRACE(choice.name);
+    const EllipsoidTerms terms(choice.ellipsoid.semiMajorAxis, choice.ellipsoid.semiMinorAxis);
+    const CrossingSearch search(terms, choice.ellipsoid, choice.chain, kRangeMetres);
+    const Position master{choice.chain.masterLatitude[0], choice.chain.masterLongitude[0]};
+    std::vector<Crossing> seeded;
+    std::vector<Crossing> plain;
+    std::uniform_real_distribution<double> azimuth(0.0, 360.0);
+    for (int i = 0; i < 200; ++i) {
+      const Position truth = RandomNear(choice.ellipsoid, master, kRangeMetres, random);
+      if (!search.InReception(truth.latitude, truth.longitude)) continue;
+      const auto readings = DialReadingsAt(terms, choice.chain, truth.latitude, truth.longitude);
+      const Position start = Offset(choice.ellipsoid, truth, azimuth(random), 20.0e3);
+      const FixSolution fix = SolveFix(terms, choice.ellipsoid, choice.chain, start.latitude,
+                                       start.longitude, readings);
+      search.Find(readings, fix, seeded);
+      search.Find(readings, plain);
+      const bool within = fix.outcome == FixOutcome::Converged &&
+                          search.InReception(fix.latitude, fix.longitude);
+      std::size_t matched = 0;
+      for (const Crossing& crossing : seeded) {
+        if (crossing.latitude == fix.latitude && crossing.longitude == fix.longitude) {
+          ++matched;
+          EXPECT_EQ(crossing.passes, fix.passes);
+        }
+      }
+      EXPECT_EQ(matched, within ? 1u : 0u);
+      ASSERT_EQ(seeded.size(), plain.size());
+      for (std::size_t k = 0; k < seeded.size(); ++k) {
+        EXPECT_LE(MetresBetween(choice.ellipsoid, {seeded[k].latitude, seeded[k].longitude},
+                                {plain[k].latitude, plain[k].longitude}),
+                  kFoundMetres);
+      }
+    }
+  }
 }
 
 // The New England chain seen from the south east, far beyond its secondaries: the two
