@@ -262,6 +262,12 @@
     return classes.join(' ');
   }
 
+  // The table shows its rows through a window: only the rows in view (and a screenful either
+  // side) are in the document, between two spacers as tall as the rows they stand for, so that
+  // a list of any length shows at once and scrolls as a whole. The downloads keep every row.
+  var shown = null;  // { rows, head, body, statusAt, messageAt, rowHeight, first, last }
+  var kWindowMargin = 40;  // rows drawn beyond each edge of the view
+
   function showTable(table, caption) {
     var results = $('results');
     results.textContent = '';
@@ -287,24 +293,11 @@
     results.appendChild(thead);
 
     var body = document.createElement('tbody');
-    var card = cardColumns(head);
-    for (var r = 1; r < table.length; r++) {
-      var cells = table[r];
-      var tr = document.createElement('tr');
-      tr.className = rowClass(cells, statusAt, messageAt);
-      for (var c = 0; c < cells.length; c++) {
-        var td = document.createElement('td');
-        td.textContent = cells[c];
-        td.setAttribute('data-label', c < head.length ? head[c] : '');
-        if (c === statusAt) td.className = 'col-status';
-        else if (c === messageAt) td.className = 'col-message';
-        if (card[c]) td.classList.add('card-' + card[c]);
-        tr.appendChild(td);
-      }
-      markCard(tr, cells.length - Object.keys(card).length);
-      body.appendChild(tr);
-    }
     results.appendChild(body);
+    shown = { rows: Array.isArray(table) ? table : [], head: head, body: body,
+              statusAt: statusAt, messageAt: messageAt, card: cardColumns(head),
+              rowHeight: 0, first: -1, last: -1 };
+    showRows();
   }
 
   // ---- the cards of a phone --------------------------------------------------------------
@@ -343,6 +336,92 @@
     var open = tr.classList.toggle('open');
     tr.setAttribute('aria-expanded', open ? 'true' : 'false');
   }
+
+  function tableRow(index) {
+    var cells = shown.rows[index + 1];
+    var tr = document.createElement('tr');
+    tr.className = rowClass(cells, shown.statusAt, shown.messageAt);
+    tr.setAttribute('data-row', String(index + 1));
+    for (var c = 0; c < cells.length; c++) {
+      var td = document.createElement('td');
+      td.textContent = cells[c];
+      td.setAttribute('data-label', c < shown.head.length ? shown.head[c] : '');
+      if (c === shown.statusAt) td.className = 'col-status';
+      else if (c === shown.messageAt) td.className = 'col-message';
+      if (shown.card[c]) td.classList.add('card-' + shown.card[c]);
+      tr.appendChild(td);
+    }
+    markCard(tr, cells.length - Object.keys(shown.card).length);
+    return tr;
+  }
+
+  function spacer(height) {
+    var tr = document.createElement('tr');
+    tr.className = 'window-spacer';
+    tr.setAttribute('aria-hidden', 'true');
+    var td = document.createElement('td');
+    td.colSpan = Math.max(1, shown.head.length);
+    td.style.height = height + 'px';
+    tr.appendChild(td);
+    return tr;
+  }
+
+  // Draws the rows in view, when they are not the ones drawn already.
+  function showRows() {
+    if (!shown || !shown.body.isConnected) return;
+    var count = shown.rows.length - 1;
+    if (count <= 0) {
+      shown.body.textContent = '';
+      return;
+    }
+    if (!shown.rowHeight) {
+      // The first rows, drawn to learn how tall a row stands at this width.
+      var sample = Math.min(count, kWindowMargin);
+      shown.body.textContent = '';
+      for (var i = 0; i < sample; i++) shown.body.appendChild(tableRow(i));
+      var drawn = shown.body.getBoundingClientRect().height;
+      if (drawn <= 0) return;  // hidden: drawn again once the table shows
+      shown.rowHeight = drawn / sample;
+      shown.first = 0;
+      shown.last = sample;
+    }
+    var h = shown.rowHeight;
+    var top = shown.body.getBoundingClientRect().top;
+    var wrap = $('results').parentNode.getBoundingClientRect();
+    var viewTop = Math.max(wrap.top, 0);
+    var viewBottom = Math.min(wrap.bottom, window.innerHeight);
+    var first = Math.floor((viewTop - top) / h) - kWindowMargin;
+    var last = Math.ceil((viewBottom - top) / h) + kWindowMargin;
+    // An even first row keeps the rows' stripes where a whole table has them.
+    first = Math.max(0, Math.min(count, first));
+    first -= first % 2;
+    last = Math.max(first + 1, Math.min(count, last));
+    if (first === shown.first && last === shown.last) return;
+    shown.first = first;
+    shown.last = last;
+    var rows = document.createDocumentFragment();
+    // Two spacers on top, the second of no height, so that the first row drawn stands at an
+    // odd place among the body's rows, as row 1 does.
+    rows.appendChild(spacer(first * h));
+    rows.appendChild(spacer(0));
+    for (var r = first; r < last; r++) rows.appendChild(tableRow(r));
+    rows.appendChild(spacer((count - last) * h));
+    shown.body.textContent = '';
+    shown.body.appendChild(rows);
+    // Each row's number counts on from the rows above the window.
+    shown.body.style.counterReset = 'row ' + first;
+  }
+
+  var showPending = false;
+  function showRowsSoon() {
+    if (showPending) return;
+    showPending = true;
+    window.requestAnimationFrame(function () {
+      showPending = false;
+      showRows();
+    });
+  }
+  status.showRows = showRows;
 
   // The module's picture as it is, an SVG element.
   function showPlot(svg) {
@@ -388,6 +467,7 @@
     showTable(Array.isArray(answer.table) ? answer.table : [], caption);
     showPlot(answer.plot);
     section.hidden = false;
+    showRows();
     var kind = answer.exitStatus === 0 && notes.length === 0 ? 'ok' : 'warn';
     showMessage(answer.message || 'Converted.', kind, notes);
   }
@@ -498,6 +578,14 @@
         event.preventDefault();
         toggleCard(tr);
       }
+    });
+    // The table's window follows its own scrolling, the page's, and a change of width, which
+    // changes how tall a row stands.
+    $('results').parentNode.addEventListener('scroll', showRowsSoon, { passive: true });
+    window.addEventListener('scroll', showRowsSoon, { passive: true });
+    window.addEventListener('resize', function () {
+      if (shown) shown.rowHeight = 0;
+      showRowsSoon();
     });
     form.input.addEventListener('keydown', function (event) {
       if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
