@@ -76,8 +76,9 @@ constexpr int kBuckets = 128;
 // A converged solution's last pass measured its distances within this many metres of the fix.
 constexpr double kLastPassMetres = 10.0;
 // A bound on the distance (metres) between a root on the chain's sphere and the crossing on
-// the ellipsoid that the solver polishes it to.
-constexpr double kSphereErrorMetres = 10.0e3;
+// the ellipsoid that the solver polishes it to: a few kilometres where the lines cross well,
+// tens where they cross at a narrow angle.
+constexpr double kSphereErrorMetres = 50.0e3;
 
 // The stations of the two pairs: pair 1's master and secondary, pair 2's master and
 // secondary; a single-station pair has no secondary.
