@@ -31,9 +31,10 @@ constexpr double kEdgeMetres = 20.0e3;
 // the ground-wave terms 1.5 km).
 constexpr double kPathErrorMetres = 2.0e3;
 constexpr double kPathErrorShare = 0.004;
-// The range widened for the sphere's error: a root beyond it is beyond reception.
-constexpr double kRangeShare = 1.02;
-constexpr double kRangeMarginMetres = 20.0e3;
+// The range widened for the sphere's error, which reaches some 100 km where the lines cross
+// at a narrow angle: a root beyond it is beyond reception.
+constexpr double kRangeShare = 1.05;
+constexpr double kRangeMarginMetres = 150.0e3;
 
 double Dot(const Vector& u, const Vector& v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
 
