@@ -3,11 +3,13 @@
 #include "batch/batch_options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <iostream>
 #include <string_view>
+#include <thread>
 
 #include "batch/list_separator.h"
 #include "batch/number_text.h"
@@ -80,6 +82,9 @@ bool SplitPair(const std::string& text, std::string& first, std::string& second)
   return true;
 }
 
+// The most threads --jobs takes.
+constexpr int kMostJobs = 256;
+
 // The options of the commands that state the accuracy of a position.
 void AddAccuracyOptions(CLI::App& command, std::optional<std::string>& sigma,
                         std::optional<std::string>* range) {
@@ -129,6 +134,10 @@ void AddSharedOptions(CLI::App& command, BatchOptions& options, std::string* nea
       ->check(CLI::IsMember({"csv", "gpx", "geojson", "kml"}));
   command.add_option("-o,--output", options.output, "output file (default: standard output)");
   command.add_flag("--quiet", options.quiet, "no progress line, no notes on standard error");
+  command.add_option("--jobs", options.jobs,
+                     "rows converted at once on so many threads, the output the same whatever "
+                     "the number (default: the machine's cores)")
+      ->check(CLI::Range(1, kMostJobs));
   command.add_option("--columns", columns,
                      "names of the columns of a file without a header, such as "
                      "td1,td2,name,comment");
@@ -259,6 +268,8 @@ std::optional<std::array<double, 2>> ParseOffsets(const std::string& text, std::
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   BatchOptions options;
+  options.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u,
+                                             static_cast<unsigned>(kMostJobs)));
   std::string near;
   std::string pairs;
   std::string asf;

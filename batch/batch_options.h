@@ -47,6 +47,9 @@ struct BatchOptions {
   OutputFormat format = OutputFormat::Csv;
   std::string output = "-";
   bool quiet = false;
+  // Rows converted at once, each on a thread of its own; the output is the same whatever the
+  // number. The command line's default is the machine's cores.
+  int jobs = 1;
   std::vector<std::string> columns;  // names of a headerless file's columns
   bool stationsList = false;  // chains: each station's name and position, one row each
   std::optional<char> delimiter;     // ',', ';' or '\t'; unset, found from the first line

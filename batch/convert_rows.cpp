@@ -9,6 +9,7 @@
 #include <deque>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "batch/list_separator.h"
 #include "batch/number_text.h"
 #include "batch/offset_field.h"
+#include "batch/parallel_batches.h"
 #include "batch/offset_spread.h"
 #include "batch/output_columns.h"
 #include "batch/position_text.h"
@@ -228,11 +230,52 @@ struct RowResult {
   std::optional<double> calibrationKm;  // fix --calibration: to the nearest known mark used
 };
 
+// What the converters of a run share: the catalog's chains and each chain's crossing search,
+// built once, at its first use, by whichever converter first needs it.
+class SharedChains {
+ public:
+  SharedChains(const BatchOptions& options, ChainCatalog& catalog)
+      : options_(options), catalog_(catalog) {}
+
+  const PreparedChain* Find(std::int32_t gri, std::array<char, kPairCount> letters,
+                            std::string& message) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return catalog_.Find(gri, letters, message,
+                         options_.emissionDelay.value_or(EmissionDelaySource::Computed));
+  }
+
+  // The crossing search over the chain's reception. Searching keeps no state, so every
+  // converter searches the one search at once.
+  const CrossingSearch& SearchOf(const PreparedChain& chain) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_ptr<CrossingSearch>& search = searches_[&chain];
+    if (!search) {
+      search = std::make_unique<CrossingSearch>(chain.terms, chain.ellipsoid, chain.chain,
+                                                options_.rangeKm * 1000.0);
+    }
+    return *search;
+  }
+
+  // The catalog itself, for work that reads it: only within Locked.
+  ChainCatalog& catalog() { return catalog_; }
+  template <class Work>
+  auto Locked(Work&& work) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return work();
+  }
+
+ private:
+  const BatchOptions& options_;
+  ChainCatalog& catalog_;
+  std::mutex mutex_;
+  std::map<const PreparedChain*, std::unique_ptr<CrossingSearch>> searches_;
+};
+
 class RowConverter {
  public:
-  RowConverter(const BatchOptions& options, ChainCatalog& catalog, const ColumnIndex& columns,
+  RowConverter(const BatchOptions& options, SharedChains& chains, const ColumnIndex& columns,
                const OffsetField* calibration)
-      : options_(options), catalog_(catalog), columns_(columns), calibration_(calibration) {}
+      : options_(options), chains_(chains), columns_(columns), calibration_(calibration) {}
 
   void Convert(const CsvRecord& record, RowResult& result) {
     result = RowResult{};
@@ -309,8 +352,7 @@ class RowConverter {
       return nullptr;
     }
     if (last_ != nullptr && lastGri_ == *gri && lastLetters_ == letters) return last_;
-    const PreparedChain* chain = catalog_.Find(
-        *gri, letters, message, options_.emissionDelay.value_or(EmissionDelaySource::Computed));
+    const PreparedChain* chain = chains_.Find(*gri, letters, message);
     if (chain != nullptr) {
       last_ = chain;
       lastGri_ = *gri;
@@ -497,8 +539,13 @@ class RowConverter {
       return;
     }
     result.values = observed;
-    if (!autoChoice_) autoChoice_ = std::make_unique<AutoChainChoice>(catalog_, options_);
-    const std::size_t readable = autoChoice_->Choose(observed, offsets, *start, autoFixes_);
+    // The choice reads the catalog: one converter at a time.
+    const std::size_t readable = chains_.Locked([&] {
+      if (!autoChoice_) {
+        autoChoice_ = std::make_unique<AutoChainChoice>(chains_.catalog(), options_);
+      }
+      return autoChoice_->Choose(observed, offsets, *start, autoFixes_);
+    });
     if (autoFixes_.empty()) {
       result.status = RowResult::Status::NoFix;
       if (readable == 0) {
@@ -672,14 +719,13 @@ class RowConverter {
                        range);
   }
 
-  // The crossing search over the chain's reception, built at its first use.
+  // The crossing search over the chain's reception, the last one kept at hand.
   const CrossingSearch& SearchOf(const PreparedChain& chain) {
-    std::unique_ptr<CrossingSearch>& search = searches_[&chain];
-    if (!search) {
-      search = std::make_unique<CrossingSearch>(chain.terms, chain.ellipsoid, chain.chain,
-                                                options_.rangeKm * 1000.0);
+    if (&chain != lastSearchChain_) {
+      lastSearch_ = &chains_.SearchOf(chain);
+      lastSearchChain_ = &chain;
     }
-    return *search;
+    return *lastSearch_;
   }
 
   // "2000 km", the run's range.
@@ -690,13 +736,14 @@ class RowConverter {
   }
 
   const BatchOptions& options_;
-  ChainCatalog& catalog_;
+  SharedChains& chains_;
   const ColumnIndex& columns_;
   const OffsetField* calibration_;  // fix --calibration, or none
+  const PreparedChain* lastSearchChain_ = nullptr;
+  const CrossingSearch* lastSearch_ = nullptr;
   const PreparedChain* last_ = nullptr;
   std::int32_t lastGri_ = 0;
   std::array<char, kPairCount> lastLetters_{};
-  std::map<const PreparedChain*, std::unique_ptr<CrossingSearch>> searches_;
   std::vector<Crossing> crossings_;
   // A started row's crossings within reception: the solver's fix (no crossing of the
   // search) and the search's others.
@@ -1026,6 +1073,27 @@ struct HeldRow {
 
 }  // namespace
 
+// Rows read and converted together, so that the converters work on many rows at once while
+// the rows before them are written.
+constexpr std::size_t kBatchRows = 2048;
+
+struct BatchRow {
+  CsvRecord record;
+  // The record's line as read: the reader's own text lasts only until its next record.
+  std::string text;
+  bool wide = false;      // more cells than the header: an error row
+  bool readable = false;  // its numbers' decimal commas read as points, in readableRecord
+  CsvRecord readableRecord;
+  bool decimalComma = false;
+  RowResult result;
+};
+
+struct RowBatch {
+  RowBatch() { rows.reserve(kBatchRows); }
+  std::vector<BatchRow> rows;  // grown to kBatchRows and kept, never moved
+  std::size_t count = 0;       // rows of this batch
+};
+
 struct RowConversion::State {
   const BatchOptions& options;
   ChainCatalog& catalog;
@@ -1111,52 +1179,110 @@ RowTotals RowConversion::Run(std::ostream& out, std::ostream& notes, ProgressLin
   CsvReader::Next next = s.reader.Read(s.record);
   const char separator = s.reader.separator();
   RowWriter writer(s.options, out, s.names, s.columns, separator);
-  RowConverter converter(s.options, s.catalog, s.columns, s.calibration);
+  SharedChains chains(s.options, s.catalog);
+  const int jobs = std::max(1, s.options.jobs);
+  std::vector<RowConverter> converters;
+  converters.reserve(static_cast<std::size_t>(jobs));
+  for (int job = 0; job < jobs; ++job) {
+    converters.emplace_back(s.options, chains, s.columns, s.calibration);
+  }
   DecimalMark decimalMark(separator, s.columns);
   // calibrate holds its rows: a row's status waits for the median of all.
   const bool holdRows = s.options.command == Command::Calibrate;
   std::deque<HeldRow> held;
   RowTotals totals;
-  RowResult result;
-  for (; next != CsvReader::Next::End; next = s.reader.Read(s.record)) {
-    if (next == CsvReader::Next::Malformed) {
-      if (progress != nullptr) progress->Clear();
-      notes << "dialgp: " << s.inputName << ':' << s.reader.line() << ": " << s.reader.message()
-            << '\n';
-      totals.malformed = true;
-      break;
+  // Two batches: one converting on the workers while the other is written out and read anew.
+  std::array<RowBatch, 2> batches;
+  RowBatch* converting = &batches[0];
+  RowBatch* reading = &batches[1];
+  ParallelBatches workers(jobs, [&](int worker, std::size_t index) {
+    BatchRow& row = converting->rows[index];
+    if (row.wide) {
+      row.result = RowResult{};
+      row.result.message = WideRowMessage(row.record, s.names.size(), separator);
+      return;
     }
-    ++totals.rows;
-    if (s.record.fields.size() > s.names.size()) {
-      result = RowResult{};
-      result.message = WideRowMessage(s.record, s.names.size(), separator);
-    } else {
-      converter.Convert(decimalMark.Readable(s.record), result);
-    }
-    switch (result.status) {
-      case RowResult::Status::Converted:
-        ++totals.converted;
-        if (result.ambiguous) ++totals.ambiguous;
+    converters[static_cast<std::size_t>(worker)].Convert(
+        row.readable ? row.readableRecord : row.record, row.result);
+  });
+  bool ended = false;
+  bool first = true;
+  // The rows are read, and their decimal mark decided, in input order.
+  const auto read = [&](RowBatch& batch) {
+    batch.count = 0;
+    while (!ended && batch.count < kBatchRows) {
+      if (!first) next = s.reader.Read(s.record);
+      first = false;
+      if (next == CsvReader::Next::End) {
+        ended = true;
         break;
-      case RowResult::Status::NoFix:
-        ++totals.noFix;
-        break;
-      case RowResult::Status::Outside:
-        ++totals.outside;
-        break;
-      case RowResult::Status::Error:
-        ++totals.errors;
-        break;
-    }
-    if (holdRows) {
-      held.push_back({s.record, std::string(s.record.text), result, decimalMark.comma()});
-    } else {
-      if (result.status != RowResult::Status::Converted || result.ambiguous) {
-        s.Note(notes, progress, s.record.line, result.message);
       }
-      if (!writer.Write(s.record, result, decimalMark.comma())) ++totals.leftOut;
+      if (next == CsvReader::Next::Malformed) {
+        ended = true;
+        totals.malformed = true;
+        break;
+      }
+      if (batch.rows.size() == batch.count) batch.rows.emplace_back();
+      BatchRow& row = batch.rows[batch.count++];
+      row.record = s.record;
+      row.text.assign(s.record.text);
+      row.record.text = row.text;
+      row.wide = s.record.fields.size() > s.names.size();
+      row.readable = false;
+      if (!row.wide) {
+        const CsvRecord& readable = decimalMark.Readable(s.record);
+        row.readable = &readable != &s.record;
+        if (row.readable) row.readableRecord = readable;
+      }
+      row.decimalComma = decimalMark.comma();
     }
-    if (progress != nullptr) progress->Update(totals.rows, s.reader.bytesRead());
+  };
+  const auto write = [&](const RowBatch& batch) {
+    for (std::size_t i = 0; i < batch.count; ++i) {
+      const BatchRow& row = batch.rows[i];
+      const RowResult& result = row.result;
+      ++totals.rows;
+      switch (result.status) {
+        case RowResult::Status::Converted:
+          ++totals.converted;
+          if (result.ambiguous) ++totals.ambiguous;
+          break;
+        case RowResult::Status::NoFix:
+          ++totals.noFix;
+          break;
+        case RowResult::Status::Outside:
+          ++totals.outside;
+          break;
+        case RowResult::Status::Error:
+          ++totals.errors;
+          break;
+      }
+      if (holdRows) {
+        held.push_back({row.record, row.text, result, row.decimalComma});
+      } else {
+        if (result.status != RowResult::Status::Converted || result.ambiguous) {
+          s.Note(notes, progress, row.record.line, result.message);
+        }
+        if (!writer.Write(row.record, result, row.decimalComma)) ++totals.leftOut;
+      }
+      if (progress != nullptr) progress->Update(totals.rows, s.reader.bytesRead());
+    }
+  };
+  read(*converting);
+  workers.Start(converting->count);
+  while (converting->count > 0) {
+    read(*reading);
+    workers.Wait();
+    std::swap(converting, reading);
+    // Now `reading` holds the converted rows and `converting` the next ones.
+    workers.Start(converting->count);
+    write(*reading);
+  }
+  workers.Wait();
+  if (totals.malformed) {
+    if (progress != nullptr) progress->Clear();
+    notes << "dialgp: " << s.inputName << ':' << s.reader.line() << ": " << s.reader.message()
+          << '\n';
   }
   if (holdRows) {
     std::vector<PairValues> offsets;

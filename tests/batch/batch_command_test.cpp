@@ -14,6 +14,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/chain_catalog.h"
@@ -1209,6 +1210,88 @@ TEST(BatchCommand, WithoutEdTheOutputIsAsBefore) {
       ASSERT_NE(to, std::string::npos) << computedRows[i];
       EXPECT_EQ(computedRows[i].substr(from, to - from), i == 0 ? "ed_source" : "computed");
       EXPECT_EQ(computedRows[i].substr(0, from) + computedRows[i].substr(to + 1), plainRows[i]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dialgp::testing
+
+namespace dialgp::testing {
+namespace {
+
+// A list long enough for several batches of rows, with every kind of row: fixes from a start
+// and without one (some ambiguous), rows of another pair choice, errors, readings that fit no
+// position, and at the end a quote that is never closed.
+std::string MixedFixList() {
+  batch::ChainCatalog catalog(kDatums[2], kShippedData.string());
+  std::string message;
+  const batch::PreparedChain* chain = catalog.Find(8000, {'W', 'X'}, message);
+  EXPECT_NE(chain, nullptr) << message;
+  if (chain == nullptr) return "";
+  std::mt19937_64 random(22);
+  std::uniform_real_distribution<double> latitude(46.0, 62.0);
+  std::uniform_real_distribution<double> longitude(22.0, 44.0);
+  std::string list = "td1,td2,near_lat,near_lon,pair1,pair2\n";
+  for (int row = 0; row < 5000; ++row) {
+    const double lat = latitude(random);
+    const double lon = longitude(random);
+    const batch::PairValues readings =
+        batch::ConvertPositionToReadings(*chain, lat, lon, {0.0, 0.0});
+    char line[128];
+    switch (row % 7) {
+      case 0:
+        std::snprintf(line, sizeof line, "abc,%.2f,,,,\n", readings[1]);
+        break;
+      case 1:
+        std::snprintf(line, sizeof line, "%.2f,%.2f,,,,\n", readings[0], readings[1]);
+        break;
+      case 2:
+        std::snprintf(line, sizeof line, "%.2f,%.2f,,,W,Y\n", readings[0], readings[1]);
+        break;
+      case 3:
+        std::snprintf(line, sizeof line, "%.2f,%.2f,,,,\n", readings[0] + 3000.0, readings[1]);
+        break;
+      default:
+        std::snprintf(line, sizeof line, "%.2f,%.2f,%.3f,%.3f,,\n", readings[0], readings[1],
+                      lat + 0.2, lon - 0.2);
+        break;
+    }
+    list += line;
+  }
+  return list + "\"14627.58,28826.24,,,,\n";
+}
+
+// The rows come out in input order, byte for byte as one thread writes them, with the same
+// notes in the same order and the same status, whatever the number of jobs.
+TEST(BatchCommand, AnyNumberOfJobsWritesWhatOneJobWrites) {
+  const std::string list = MixedFixList();
+  for (const char* format : {"csv", "geojson"}) {
+    SCOPED_TRACE(format);
+    const std::vector<std::string> arguments = {"fix",      "--chain", "8000", "--pairs",
+                                                "W,X",      "--format", format, "-"};
+    std::vector<std::string> one = arguments;
+    one.insert(one.begin() + 1, {"--jobs", "1"});
+    const CommandRun single = Batch(one, list);
+    EXPECT_EQ(single.exitStatus, 1);
+    EXPECT_NE(single.errors.find("dialgp: stdin:5002: "), std::string::npos);
+    if (std::string_view(format) == "csv") {
+      // Every row carried through as it was read, its added columns after it.
+      const std::vector<std::string> in = Lines(list);
+      const std::vector<std::string> out = Lines(single.output);
+      ASSERT_EQ(out.size(), in.size() - 1);
+      for (std::size_t row = 1; row < out.size(); ++row) {
+        ASSERT_EQ(out[row].rfind(in[row] + ",", 0), 0u) << "line " << row + 1;
+      }
+    }
+    for (const char* jobs : {"2", "3", "8"}) {
+      SCOPED_TRACE(jobs);
+      std::vector<std::string> many = arguments;
+      many.insert(many.begin() + 1, {"--jobs", jobs});
+      const CommandRun parallel = Batch(many, list);
+      EXPECT_EQ(parallel.exitStatus, single.exitStatus);
+      EXPECT_TRUE(parallel.output == single.output);
+      EXPECT_EQ(parallel.errors, single.errors);
     }
   }
 }
