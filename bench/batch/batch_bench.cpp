@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "batch/auto_chain.h"
@@ -308,7 +309,7 @@ ProcessRun Run(const std::vector<std::string>& arguments, const fs::path& input)
   return {std::chrono::duration<double>(Clock::now() - start).count(), peakKibibytes / 1024.0};
 }
 
-// The same rows: `dialgp fix` over a CSV list, and the dialogue's command 2 on a redirected
+// The same rows: `dialgp fix` over a CSV list on one job, and the dialogue's command 2 on a redirected
 // answers file (each start as the dialogue takes it, whole degrees and minutes).
 void WholeFixCommandBesideTheDialogue(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
@@ -342,7 +343,7 @@ void WholeFixCommandBesideTheDialogue(benchmark::State& state) {
   double peak = 0.0;
   for (auto _ : state) {
     const ProcessRun batch =
-        Run({"fix", "--chain", "8000", "--pairs", "W,X", "list.csv"}, listFile);
+        Run({"fix", "--jobs", "1", "--chain", "8000", "--pairs", "W,X", "list.csv"}, listFile);
     const ProcessRun dialogue = Run({}, answersFile);
     batchSeconds = std::min(batchSeconds, batch.seconds);
     dialogueSeconds = std::min(dialogueSeconds, dialogue.seconds);
@@ -354,6 +355,39 @@ void WholeFixCommandBesideTheDialogue(benchmark::State& state) {
   state.counters["batch_to_dialogue"] = batchSeconds / dialogueSeconds;
   state.counters["batch_peak_MiB"] = peak;
 }
+// `dialgp fix --jobs 8` beside `--jobs 1` on a million started rows, whole processes on one
+// list file; and the peak resident size of the run with 8 jobs.
+void WholeFixCommandOnEightJobs(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  const fs::path listFile = Folder().Write("jobs.csv", FixList(Rows(), count));
+  const fs::path nothing = Folder().Write("empty", "");
+  double oneJob = 1e9;
+  double eightJobs = 1e9;
+  double peak = 0.0;
+  for (auto _ : state) {
+    const ProcessRun single = Run(
+        {"fix", "--quiet", "--jobs", "1", "--chain", "8000", "--pairs", "W,X", "jobs.csv"},
+        nothing);
+    const ProcessRun parallel = Run(
+        {"fix", "--quiet", "--jobs", "8", "--chain", "8000", "--pairs", "W,X", "jobs.csv"},
+        nothing);
+    oneJob = std::min(oneJob, single.seconds);
+    eightJobs = std::min(eightJobs, parallel.seconds);
+    peak = std::max(peak, parallel.peakMebibytes);
+    state.SetIterationTime(parallel.seconds);
+  }
+  state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+  state.counters["one_job_rows_per_s"] = static_cast<double>(count) / oneJob;
+  state.counters["eight_jobs_rows_per_s"] = static_cast<double>(count) / eightJobs;
+  state.counters["speedup"] = oneJob / eightJobs;
+  state.counters["eight_jobs_peak_MiB"] = peak;
+}
+BENCHMARK(WholeFixCommandOnEightJobs)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(WholeFixCommandBesideTheDialogue)
     ->Arg(100000)
     ->Arg(1000000)
