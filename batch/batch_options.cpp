@@ -40,6 +40,14 @@ constexpr std::string_view kFixExamples =
     "the marks on its chain and pairs within --calibration-radius of its fix, weighted by\n"
     "the inverse square of their distance, the fix repeated until it settles (a row's own\n"
     "asf1, asf2 take their place). Beyond the radius the nearest mark's offsets.\n";
+constexpr std::string_view kRetdExamples =
+    "\nExamples:\n"
+    "  dialgp retd --chain 9960 --pairs W,X --to-pairs X,Y --near 42.5,-70 spots.csv\n"
+    "  dialgp retd --to-chain 9960 --to-pairs W,X --near 42.5,-70 mixed-chains.csv\n"
+    "Input columns: td1, td2, as for fix. Each row gets its fix (the columns of fix), then\n"
+    "the readings there of --to-chain (default: the row's own chain) on --to-pairs (default:\n"
+    "the row's own pairs, on another chain its first two secondaries): to_gri, to_pair1,\n"
+    "to_pair2, to_td1, to_td2. A fix outside the target's reception gets status outside.\n";
 constexpr std::string_view kReadingsExamples =
     "\nExamples:\n"
     "  dialgp readings --chain 8000 --pairs W,X positions.csv\n"
@@ -292,6 +300,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       "converted, 2 a usage error or an input that cannot be used at all.");
   CLI::App* fix = app.add_subcommand("fix", "dial readings to positions");
   CLI::App* readings = app.add_subcommand("readings", "positions to dial readings");
+  CLI::App* retd = app.add_subcommand(
+      "retd", "dial readings to the readings of other pairs or another chain at their fix");
   CLI::App* calibrate =
       app.add_subcommand("calibrate", "known positions with observed readings to offsets (ASF)");
   CLI::App* chains = app.add_subcommand("chains", "the chains and secondaries of the datum's file");
@@ -304,6 +314,15 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                      "stations import --help')");
   AddSharedOptions(*fix, options, &near, chain, pairs, asf, format, columns, delimiter,
                    emissionDelay, true);
+  AddSharedOptions(*retd, options, &near, chain, pairs, asf, format, columns, delimiter,
+                   emissionDelay, true);
+  std::string toChain;
+  std::string toPairs;
+  retd->add_option("--to-chain", toChain,
+                   "GRI of the chain whose readings each fix gets (default: the row's own)");
+  retd->add_option("--to-pairs", toPairs,
+                   "secondaries of the target's pair 1 and pair 2, such as X,Y (default: the "
+                   "row's own pairs, on another chain its first two secondaries)");
   AddSharedOptions(*readings, options, nullptr, chain, pairs, asf, format, columns, delimiter,
                    emissionDelay, true);
   AddSharedOptions(*calibrate, options, nullptr, chain, pairs, asf, format, columns, delimiter,
@@ -315,10 +334,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   chains->add_option("--near", near,
                      "the chains and pair choices heard at LAT,LON, best first, as CSV");
   AddAccuracyOptions(*chains, sigma, &range);
-  AddAccuracyOptions(*fix, sigma, &range);
-  fix->add_option("--near-radius", nearRadius,
-                  "with --chain auto: how far in km from its start a row's fix may lie "
-                  "(default 300)");
+  for (CLI::App* solving : {fix, retd}) {
+    AddAccuracyOptions(*solving, sigma, &range);
+    solving->add_option("--near-radius", nearRadius,
+                        "with --chain auto: how far in km from its start a row's fix may lie "
+                        "(default 300)");
+  }
   fix->add_option("--calibration", options.calibration,
                   "a list of known marks (lat, lon, td1, td2) whose offsets near each fix "
                   "correct it");
@@ -335,6 +356,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   AddAccuracyOptions(*coverage, sigma, &range);
   fix->footer(std::string(kFixExamples));
   readings->footer(std::string(kReadingsExamples));
+  retd->footer(std::string(kRetdExamples));
   calibrate->footer(std::string(kCalibrateExamples));
   chains->footer(std::string(kChainsExamples));
   coverage->footer(std::string(kCoverageExamples));
@@ -342,10 +364,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   ParsedCommandLine parsed;
   if (argc > 1 && argv[1][0] != '-') {
     const std::string_view command = argv[1];
-    if (command != "fix" && command != "readings" && command != "calibrate" &&
-        command != "chains" && command != "coverage") {
+    if (command != "fix" && command != "readings" && command != "retd" &&
+        command != "calibrate" && command != "chains" && command != "coverage") {
       std::cerr << "dialgp: unknown command '" << command
-                << "' (the commands are fix, readings, calibrate, chains, coverage and stations)\n"
+                << "' (the commands are fix, readings, retd, calibrate, chains, coverage and "
+                   "stations)\n"
                    "Try 'dialgp --help' for more information.\n";
       parsed.exitStatus = 2;
       return parsed;
@@ -372,6 +395,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   };
   if (fix->parsed()) options.command = Command::Fix;
   if (readings->parsed()) options.command = Command::Readings;
+  if (retd->parsed()) options.command = Command::Retd;
   if (calibrate->parsed()) options.command = Command::Calibrate;
   if (chains->parsed()) options.command = Command::Chains;
   if (coverage->parsed()) options.command = Command::Coverage;
@@ -411,7 +435,21 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     options.rangeKm = *value;
   }
-  if (!ParseChainOption(chain, fix->parsed(), options, message)) return usage(message);
+  if (!ParseChainOption(chain, FixesReadings(options.command), options, message)) {
+    return usage(message);
+  }
+  if (!toChain.empty()) {
+    BatchOptions target;
+    if (!ParseChainOption(toChain, false, target, message)) {
+      return usage("--to-chain" + message.substr(std::string_view("--chain").size()));
+    }
+    options.toChain = target.chain;
+  }
+  if (!toPairs.empty()) {
+    const auto letters = ParsePairs(toPairs, message);
+    if (!letters) return usage("--to-pairs" + message.substr(std::string_view("--pairs").size()));
+    options.toPairs = *letters;
+  }
   if (options.chain && (*options.chain <= 0 || *options.chain > 9999)) {
     return usage("--chain wants a GRI of up to four digits, such as 8000");
   }

@@ -12,7 +12,13 @@
 
 namespace dialgp::batch {
 
-enum class Command { Fix, Readings, Calibrate, Chains, Coverage };
+enum class Command { Fix, Readings, Calibrate, Chains, Coverage, Retd };
+
+// The commands that solve each row's readings for a fix: fix, and retd, which then gives the
+// readings of other pairs there.
+[[nodiscard]] constexpr bool FixesReadings(Command command) {
+  return command == Command::Fix || command == Command::Retd;
+}
 enum class OutputFormat { Csv, Gpx, GeoJson, Kml };
 // The emission delay a pair converts with: the record's coding delay plus the baseline delay
 // computed from the stations, or the operator's published figure where the record gives it.
@@ -33,6 +39,10 @@ struct BatchOptions {
   bool autoChain = false;
   double nearRadiusKm = 300.0;
   std::array<char, 2> pairs{' ', ' '};  // secondaries of pair 1 and pair 2; ' ' unset
+  // retd: the chain and pairs whose readings each fix gets; unset, the row's own chain, and
+  // on it the row's own pairs (on another chain its first two secondaries).
+  std::optional<std::int32_t> toChain;
+  std::array<char, 2> toPairs{' ', ' '};
   // start of the fix solver; for chains, the position whose pair choices are listed
   std::optional<StartPosition> near;
   std::array<double, 2> asf{0.0, 0.0};  // microseconds, observed less computed

@@ -30,6 +30,7 @@
 #include "batch/kml_writer.h"
 #include "batch/reading_span.h"
 #include "batch/reception.h"
+#include "batch/target_readings.h"
 #include "batch/waypoint_writer.h"
 
 namespace dialgp::batch {
@@ -105,6 +106,11 @@ bool IsEmpty(std::string_view text) {
 constexpr std::string_view kFixColumns[] = {
     "lat",    "lon",          "lat_dm",  "lon_dm",  "status", "passes",
     "crossing_deg", "error_m", "alt_lat", "alt_lon", "message"};
+// retd: the fix's columns, then the target chain and pairs and their readings at the fix.
+constexpr std::string_view kRetdColumns[] = {
+    "lat",     "lon",     "lat_dm", "lon_dm",   "status",   "passes", "crossing_deg", "error_m",
+    "alt_lat", "alt_lon", "to_gri", "to_pair1", "to_pair2", "to_td1", "to_td2",       "message"};
+constexpr std::size_t kRetdTargetAt = 10;  // to_gri's place among retd's added columns
 constexpr std::string_view kReadingsColumns[] = {"td1",     "td2",    "crossing_deg",
                                                  "error_m", "status", "message"};
 constexpr std::string_view kCalibrateColumns[] = {"asf1", "asf2", "status", "message"};
@@ -159,6 +165,8 @@ std::span<const std::string_view> CommandColumns(Command command) {
       return kFixColumns;
     case Command::Readings:
       return kReadingsColumns;
+    case Command::Retd:
+      return kRetdColumns;
     case Command::Calibrate:
       return kCalibrateColumns;
     case Command::Chains:
@@ -183,7 +191,7 @@ std::vector<std::string_view> AddedColumns(const BatchOptions& options) {
 // With --chain auto, the columns that name each row's chain and pairs, before the command's
 // own (in the input's own places where it has them).
 std::vector<std::string_view> ChainColumns(const BatchOptions& options) {
-  if (!options.autoChain || options.command != Command::Fix) return {};
+  if (!options.autoChain || !FixesReadings(options.command)) return {};
   return {"gri", "pair1", "pair2"};
 }
 
@@ -228,6 +236,8 @@ struct RowResult {
   Place alternative;
   bool chainChosen = false;  // --chain auto chose the chain and pairs
   std::optional<double> calibrationKm;  // fix --calibration: to the nearest known mark used
+  bool hasTarget = false;    // retd: the fix read on the target chain and pairs
+  TargetReadings target;
 };
 
 // What the converters of a run share: the catalog's chains and each chain's crossing search,
@@ -271,6 +281,13 @@ class SharedChains {
   std::map<const PreparedChain*, std::unique_ptr<CrossingSearch>> searches_;
 };
 
+// Whether the row has a position to show: a converted row, or in retd a fix outside the
+// target's reception.
+bool HasPosition(const RowResult& result) {
+  return result.status == RowResult::Status::Converted ||
+         (result.hasTarget && result.status == RowResult::Status::Outside);
+}
+
 class RowConverter {
  public:
   RowConverter(const BatchOptions& options, SharedChains& chains, const ColumnIndex& columns,
@@ -278,8 +295,14 @@ class RowConverter {
       : options_(options), chains_(chains), columns_(columns), calibration_(calibration) {}
 
   void Convert(const CsvRecord& record, RowResult& result) {
+    ConvertRow(record, result);
+    if (options_.command == Command::Retd) ReadOnTarget(result);
+  }
+
+ private:
+  void ConvertRow(const CsvRecord& record, RowResult& result) {
     result = RowResult{};
-    if (options_.autoChain && options_.command == Command::Fix &&
+    if (options_.autoChain && FixesReadings(options_.command) &&
         IsEmpty(Cell(record, columns_.gri))) {
       ConvertAutoFix(record, result);
       return;
@@ -294,6 +317,7 @@ class RowConverter {
     }
     switch (options_.command) {
       case Command::Fix:
+      case Command::Retd:
         // A row's own offsets stand; the others follow the known marks around their fix.
         if (calibration_ != nullptr && IsEmpty(Cell(record, columns_.asf1)) &&
             IsEmpty(Cell(record, columns_.asf2))) {
@@ -338,7 +362,33 @@ class RowConverter {
     }
   }
 
- private:
+  // retd: a fix's readings on the target chain and pairs; outside the target's reception the
+  // row keeps its fix and says why it has no readings.
+  void ReadOnTarget(RowResult& result) {
+    if (result.status != RowResult::Status::Converted) return;
+    std::string message;
+    const TargetChoice choice = TargetChoiceOf(options_, *result.chain);
+    const PreparedChain* target = chains_.Find(choice.gri, choice.letters, message);
+    if (target == nullptr) {
+      result.status = RowResult::Status::Error;
+      result.message = "no readings to give: " + message;
+      return;
+    }
+    result.hasTarget = true;
+    result.target = ReadingsOnTarget(*target, {result.latitude, result.longitude},
+                                     options_.sigma, options_.rangeKm);
+    const std::string on = "to " + ChainText(*target) + ": ";
+    if (!result.target.reception.within) {
+      result.status = RowResult::Status::Outside;
+      AddMessage(result.message, on + "outside reception: " +
+                                     OutsideText(*target, result.target.reception,
+                                                 options_.rangeKm));
+      return;
+    }
+    const std::string accuracy = AccuracyMessage(result.target.accuracy);
+    if (!accuracy.empty()) AddMessage(result.message, on + accuracy);
+  }
+
   const PreparedChain* ChainOf(const CsvRecord& record, std::string& message) {
     std::optional<std::int32_t> gri = options_.chain;
     std::array<char, kPairCount> letters = options_.pairs;
@@ -762,7 +812,7 @@ std::string_view StatusText(Command command, const RowResult& result) {
     case RowResult::Status::Converted:
       if (result.ambiguous) return "ambiguous";
       if (result.outlier) return "outlier";
-      return command == Command::Fix ? "fix" : "ok";
+      return FixesReadings(command) ? "fix" : "ok";
     case RowResult::Status::NoFix:
       return "no-fix";
     case RowResult::Status::Outside:
@@ -863,7 +913,8 @@ class RowWriter {
     const std::string_view status = StatusText(options_.command, result);
     switch (options_.command) {
       case Command::Fix:
-        if (converted) {
+      case Command::Retd:
+        if (HasPosition(result)) {
           AppendFixed(values_[0], result.latitude, 7);
           AppendFixed(values_[1], result.longitude, 7);
           values_[2] = FormatDegreesMinutes(result.latitude, Axis::Latitude);
@@ -876,9 +927,10 @@ class RowWriter {
           AppendFixed(values_[8], result.alternative.latitude, 7);
           AppendFixed(values_[9], result.alternative.longitude, 7);
         }
-        if (options_.calibration && result.calibrationKm) {
+        if (options_.command == Command::Fix && options_.calibration && result.calibrationKm) {
           AppendFixed(values_[10], *result.calibrationKm, 1);
         }
+        if (result.hasTarget) TargetValues(result.target, &values_[kRetdTargetAt]);
         return;
       case Command::Readings:
         if (converted) {
@@ -899,6 +951,17 @@ class RowWriter {
       case Command::Coverage:
         return;
     }
+  }
+
+  // retd's to_gri, to_pair1, to_pair2, to_td1 and to_td2; the readings only within the
+  // target's reception.
+  static void TargetValues(const TargetReadings& target, std::string* values) {
+    values[0] = std::to_string(target.chain->gri);
+    values[1] = std::string(1, target.chain->letters[0]);
+    values[2] = std::string(1, target.chain->letters[1]);
+    if (!target.reception.within) return;
+    AppendFixed(values[3], target.readings[0], 2);
+    AppendFixed(values[4], target.readings[1], 2);
   }
 
   // The values of the chain columns that --chain auto adds, put before the command's: the
@@ -925,24 +988,25 @@ class RowWriter {
   // without a position as a feature whose geometry is null, and KML as a placemark without
   // a point in a folder of its own.
   bool WriteWaypoint(const CsvRecord& record, const RowResult& result) {
-    const bool located = result.status == RowResult::Status::Converted;
+    const bool located = HasPosition(result);
     if (!located && options_.format == OutputFormat::Gpx) return false;
+    // retd shows the target's readings where it has them.
+    const bool onTarget = result.hasTarget && result.target.reception.within;
+    const PreparedChain* shown = onTarget ? result.target.chain : result.chain;
+    const PairValues& shownValues = onTarget ? result.target.readings : result.values;
     Waypoint point;
     point.latitude = located ? result.latitude : std::numeric_limits<double>::quiet_NaN();
     point.longitude = located ? result.longitude : std::numeric_limits<double>::quiet_NaN();
     std::string chain;
-    if (result.chain != nullptr) {
-      chain = std::to_string(result.chain->gri) + " " + result.chain->letters[0] + "/" +
-              result.chain->letters[1];
-    }
+    if (shown != nullptr) chain = ChainText(*shown);
     point.name = std::string(Cell(record, columns_.name));
     if (point.name.empty()) point.name = "line " + std::to_string(record.line);
     point.description = std::string(Cell(record, columns_.comment));
     if (located) {
       std::string values;
-      AppendFixed(values, result.values[0], 2);
+      AppendFixed(values, shownValues[0], 2);
       values += ' ';
-      AppendFixed(values, result.values[1], 2);
+      AppendFixed(values, shownValues[1], 2);
       const char* what = options_.command == Command::Calibrate ? " offsets " : " readings ";
       point.comment = chain + what + values;
       // An ambiguous fix or a poor crossing says so where a chart plotter shows it.
@@ -986,6 +1050,7 @@ class RowWriter {
 std::vector<std::string_view> RequiredColumns(Command command) {
   switch (command) {
     case Command::Fix:
+    case Command::Retd:
       return {"td1", "td2"};
     case Command::Readings:
       return {"lat", "lon"};
@@ -1151,7 +1216,7 @@ bool RowConversion::Start(std::string& message) {
     }
   }
   s.columns = IndexColumns(s.names);
-  if (s.options.autoChain && s.options.command == Command::Fix && !s.options.near &&
+  if (s.options.autoChain && FixesReadings(s.options.command) && !s.options.near &&
       (s.columns.nearLat < 0 || s.columns.nearLon < 0)) {
     message = s.inputName +
               ": --chain auto needs a start: --near LAT,LON, or the columns near_lat and "

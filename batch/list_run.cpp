@@ -2,6 +2,7 @@
 #include "batch/list_run.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "batch/number_text.h"
@@ -17,8 +18,17 @@ std::string Count(std::int64_t count, std::string_view one, std::string_view man
 }  // namespace
 
 bool CheckOptionsChain(const BatchOptions& options, ChainCatalog& catalog, std::string& message) {
-  if (!options.chain) return true;
-  return catalog.Find(*options.chain, options.pairs, message) != nullptr;
+  if (options.chain && catalog.Find(*options.chain, options.pairs, message) == nullptr) {
+    return false;
+  }
+  // retd's target, where the options name it: on the rows' chain its pairs as --to-pairs.
+  const std::optional<std::int32_t> target = options.toChain ? options.toChain : options.chain;
+  if (options.command != Command::Retd || !target) return true;
+  const bool ownPairs = !options.toChain && options.toPairs[0] == ' ';
+  if (ownPairs) return true;
+  if (catalog.Find(*target, options.toPairs, message) != nullptr) return true;
+  message = "--to-chain/--to-pairs: " + message;
+  return false;
 }
 
 int FinishRows(const BatchOptions& options, const RowTotals& totals, std::ostream& notes) {
@@ -26,10 +36,12 @@ int FinishRows(const BatchOptions& options, const RowTotals& totals, std::ostrea
     if (!options.quiet) notes << "dialgp: " << text << '\n';
   };
   const std::int64_t failed = totals.noFix + totals.outside + totals.errors;
+  const std::string outside = Count(totals.outside, "outside reception", "outside reception");
+  const std::string withoutFix = Count(totals.noFix, "without a fix", "without a fix");
   const std::string failures =
-      (options.command == Command::Readings
-           ? Count(totals.outside, "outside reception", "outside reception")
-           : Count(totals.noFix, "without a fix", "without a fix")) +
+      (options.command == Command::Readings ? outside
+       : options.command == Command::Retd   ? withoutFix + ", " + outside + " of the target"
+                                            : withoutFix) +
       ", " + Count(totals.errors, "that could not be converted", "that could not be converted");
   if (totals.leftOut > 0) {
     // Rows missing from the output are said even with --quiet.

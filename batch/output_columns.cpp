@@ -41,7 +41,8 @@ OutputColumns PlaceAddedColumns(std::span<const std::string> names,
 AddedValue AddedValueOf(std::string_view column) {
   constexpr std::string_view kNumbers[] = {"lat",     "lon",     "passes",  "crossing_deg",
                                            "error_m", "alt_lat", "alt_lon", "td1",
-                                           "td2",     "asf1",    "asf2",    "calibration_km"};
+                                           "td2",     "asf1",    "asf2",    "calibration_km",
+                                           "to_td1",  "to_td2"};
   if (std::find(std::begin(kNumbers), std::end(kNumbers), column) != std::end(kNumbers)) {
     return AddedValue::Number;
   }

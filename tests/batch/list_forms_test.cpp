@@ -3,24 +3,17 @@
 // keeps every row. Nothing is lost and nothing stands under the wrong heading.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "tests/support/run_binary.h"
+#include "tests/support/shipped_batch.h"
 #include "tests/support/text_lines.h"
 
 namespace dialgp::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path kShippedData = fs::path(DIALGP_SOURCE_DIR) / "data";
-
-CommandRun Batch(const std::vector<std::string>& arguments, const std::string& input) {
-  return RunDialgpCommand(arguments, input, kShippedData);
-}
+constexpr auto Batch = RunBatchOnShippedChains;
 
 // The text with each `from` character made `to`.
 std::string Swapped(std::string text, char from, char to) {

@@ -1,5 +1,5 @@
-// Fuzzes the batch commands' rows in-process: any bytes as the CSV input of fix, readings or
-// calibrate on the shipped chain 8000, in any output format. No input may crash the run; a
+// Fuzzes the batch commands' rows in-process: any bytes as the CSV input of fix, readings,
+// calibrate or retd (to the chain's pairs Y and Z) on the shipped chain 8000, in any output format. No input may crash the run; a
 // CSV output must read back as CSV with one row per input record after the header, each at
 // least as wide as the header; GPX must parse as XML, GeoJSON as JSON, and KML as XML with a
 // placemark for every row.
@@ -66,8 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace dialgp;
   if (size < 1) return 0;
   batch::BatchOptions options;
-  options.command = static_cast<batch::Command>((data[0] & 0x3f) % 3);
-  options.format = static_cast<batch::OutputFormat>(((data[0] & 0x3f) / 3) % 4);
+  constexpr batch::Command kCommands[] = {batch::Command::Fix, batch::Command::Readings,
+                                          batch::Command::Calibrate, batch::Command::Retd};
+  options.command = kCommands[(data[0] & 0x3f) % 4];
+  options.format = static_cast<batch::OutputFormat>(((data[0] & 0x3f) / 4) % 4);
+  options.toPairs = {'Y', 'Z'};
   options.chain = 8000;
   options.pairs = {'W', 'X'};
   options.near = batch::StartPosition{55.0, 37.0};
