@@ -7,7 +7,8 @@
   var $ = function (id) { return document.getElementById(id); };
   var form = {
     direction: $('direction'), datum: $('datum'), chain: $('chain'), pair1: $('pair1'),
-    pair2: $('pair2'), near: $('near'), asf: $('asf'), input: $('input'), file: $('file')
+    pair2: $('pair2'), near: $('near'), asf: $('asf'), input: $('input'), file: $('file'),
+    toChain: $('to-chain'), toPair1: $('to-pair1'), toPair2: $('to-pair2')
   };
   var buttons = [$('convert'), $('download-csv'), $('download-gpx'), $('download-geojson'),
                  $('download-kml')];
@@ -44,6 +45,16 @@
               'or text such as 41 30.25 N. Cells pasted from a spreadsheet are read too.'
   };
   var inputLabels = { fix: 'Readings, one spot a row', readings: 'Positions, one spot a row' };
+  // retd reads readings as fix does.
+  examples.retd = examples.fix;
+  hints.retd = hints.fix + ' Each fix gets the readings of To chain on its pairs.';
+  inputLabels.retd = inputLabels.fix;
+
+  // Whether the direction solves readings for a fix: fix, and retd, which reads the fix on
+  // other pairs.
+  function solvesFix() {
+    return form.direction.value !== 'readings';
+  }
 
   // ---- messages ------------------------------------------------------------------------
 
@@ -163,9 +174,35 @@
     form.pair2.disabled = automatic || letters.length === 0;
   }
 
+  // retd's target: "each row's own chain" or one of the datum's chains, and its pairs (the
+  // row's own pairs, or the chain's first two, when left at "as the row").
+  var OWN = '';
+
+  function refillTarget() {
+    var keep = form.toChain.value;
+    var entries = [{ value: OWN, text: 'each row\'s own' }].concat(chainsOfDatum.map(function (c) {
+      return { value: String(c.gri), text: [c.gri].concat(c.secondaries).join(' ') };
+    }));
+    fillSelect(form.toChain, entries, keep);
+    refillTargetPairs();
+  }
+
+  function refillTargetPairs() {
+    var chain = null;
+    for (var i = 0; i < chainsOfDatum.length; i++) {
+      if (String(chainsOfDatum[i].gri) === form.toChain.value) chain = chainsOfDatum[i];
+    }
+    var letters = chain ? chain.secondaries : (currentChain() || { secondaries: [] }).secondaries;
+    var entries = [{ value: OWN, text: 'as the row' }].concat(letters.map(function (l) {
+      return { value: l, text: l };
+    }));
+    fillSelect(form.toPair1, entries);
+    fillSelect(form.toPair2, entries);
+  }
+
   // Any shipped chain chooses each row's chain for a fix only: positions need their chain.
   function offerAutoChain() {
-    var fix = form.direction.value === 'fix';
+    var fix = solvesFix();
     for (var i = 0; i < form.chain.options.length; i++) {
       if (form.chain.options[i].value === AUTO_CHAIN) form.chain.options[i].disabled = !fix;
     }
@@ -194,6 +231,7 @@
     form.chain.disabled = none;
     refillPairs(form.chain.value === keep);
     offerAutoChain();
+    refillTarget();
     if (!answer.ok || none) {
       showMessage(answer.ok ? 'The ' + datumNames[form.datum.value] +
           ' transmitter file has no chains: choose another datum.' : answer.message, 'error');
@@ -207,9 +245,13 @@
   // ---- the request and its results -----------------------------------------------------
 
   function request(format) {
-    var fix = form.direction.value === 'fix';
+    var fix = solvesFix();
+    var retd = form.direction.value === 'retd';
     return {
       command: form.direction.value,
+      toChain: retd ? form.toChain.value : '',
+      toPair1: retd ? form.toPair1.value : '',
+      toPair2: retd ? form.toPair2.value : '',
       datum: form.datum.value,
       chain: form.chain.value,
       pair1: form.pair1.value,
@@ -237,12 +279,18 @@
                      : 'chain ' + req.chain + ', pairs ' + req.pair1 + ' and ' + req.pair2,
                  datumNames[req.datum] || req.datum,
                  req.asf ? 'ASF ' + req.asf + ' µs' : 'no ASF offsets'];
-    if (req.command === 'fix') {
+    if (req.command !== 'readings') {
       parts.push(req.near ? 'solver start ' + req.near
                           : 'no solver start: every crossing within reception');
     }
-    return (req.command === 'fix' ? 'Readings to positions' : 'Positions to readings') +
-        ' on ' + parts.join(', ');
+    if (req.command === 'retd') {
+      parts.push('read on ' + (req.toChain ? 'chain ' + req.toChain : 'each row\'s own chain') +
+                 (req.toPair1 ? ', pairs ' + req.toPair1 + ' and ' + req.toPair2
+                              : ', the row\'s pairs'));
+    }
+    var direction = { fix: 'Readings to positions', readings: 'Positions to readings',
+                      retd: 'Readings to the readings of other pairs' };
+    return direction[req.command] + ' on ' + parts.join(', ');
   }
 
   // The column that tells a row's status: the last one of that name, the command's own
@@ -313,7 +361,8 @@
       if (String(head[i]).toLowerCase() === 'name') name = i;
     }
     if (name >= 0) face[name] = 'name';
-    var shown = form.direction.value === 'fix' ? ['lat_dm', 'lon_dm'] : ['td1', 'td2'];
+    var shown = { fix: ['lat_dm', 'lon_dm'], readings: ['td1', 'td2'],
+                  retd: ['to_td1', 'to_td2'] }[form.direction.value];
     shown.forEach(function (column) {
       var at = lastIndexOf(head, column);
       if (at >= 0) face[at] = 'value';
@@ -521,9 +570,13 @@
   // ---- the form ------------------------------------------------------------------------
 
   function onDirection() {
-    var fix = form.direction.value === 'fix';
+    var fix = solvesFix();
     form.near.disabled = !fix;
     $('near-field').classList.toggle('off', !fix);
+    var retd = form.direction.value === 'retd';
+    Array.prototype.forEach.call(document.querySelectorAll('.target-field'), function (field) {
+      field.hidden = !retd;
+    });
     $('input-hint').textContent = hints[form.direction.value];
     $('input-label').textContent = inputLabels[form.direction.value];
     form.input.placeholder = examples[form.direction.value];
@@ -554,7 +607,11 @@
     onDirection();
     form.direction.addEventListener('change', onDirection);
     form.datum.addEventListener('change', function () { if (status.ready) refillChains(); });
-    form.chain.addEventListener('change', function () { refillPairs(false); });
+    form.chain.addEventListener('change', function () {
+      refillPairs(false);
+      if (!form.toChain.value) refillTargetPairs();
+    });
+    form.toChain.addEventListener('change', refillTargetPairs);
     form.file.addEventListener('change', onFile);
     // The example is on chain 8000, W and X, started near Moscow.
     $('example').addEventListener('click', function () {
@@ -564,7 +621,7 @@
         form.chain.value = '8000';
         refillPairs(false);
       }
-      if (form.direction.value === 'fix' && !form.near.value) form.near.value = '55,36';
+      if (solvesFix() && !form.near.value) form.near.value = '55,36';
     });
     $('convert').addEventListener('click', onConvert);
     // A card opens and closes by a tap, or Enter or the space bar on it.

@@ -39,6 +39,7 @@ struct ControlName {
   std::string_view control;
 };
 constexpr ControlName kControlNames[] = {
+    {"--to-chain/--to-pairs", "To chain and To pair 1 and 2"},
     {"--near LAT,LON", "Solver start near"},
     {"--near", "Solver start near"},
     {"--pairs", "Pair 1 and Pair 2"},
@@ -153,8 +154,8 @@ std::vector<std::string> FirstRecord(const std::string& text) {
 
 // The command's columns, as the first line of a list with a header names them.
 std::vector<std::string> CommandColumns(batch::Command command) {
-  return command == batch::Command::Fix ? std::vector<std::string>{"td1", "td2"}
-                                        : std::vector<std::string>{"lat", "lon"};
+  return batch::FixesReadings(command) ? std::vector<std::string>{"td1", "td2"}
+                                       : std::vector<std::string>{"lat", "lon"};
 }
 
 bool NamesAColumn(const std::vector<std::string>& first, const std::vector<std::string>& columns) {
@@ -175,7 +176,7 @@ std::vector<std::string> ColumnsOfHeaderlessList(batch::Command command,
                                                  bool& mistyped) {
   mistyped = false;
   if (first.empty()) return {};
-  const bool readings = command == batch::Command::Fix;
+  const bool readings = batch::FixesReadings(command);
   const bool reads = readings ? batch::ParseNumber(first[0]).has_value()
                               : batch::ParseAngle(first[0], batch::Axis::Latitude).ok;
   if (!reads) {
@@ -190,6 +191,32 @@ std::vector<std::string> ColumnsOfHeaderlessList(batch::Command command,
   return columns;
 }
 
+// retd's target: "toChain" a GRI, or empty for each row's own chain; "toPair1" and "toPair2"
+// its secondaries, or empty for the command line's default. False with the message.
+bool TargetOf(const json& request, batch::BatchOptions& options, std::string& message) {
+  const std::string chain = std::string(Trim(Text(request, "toChain")));
+  if (!chain.empty()) {
+    int gri = 0;
+    const auto read = std::from_chars(chain.data(), chain.data() + chain.size(), gri);
+    if (read.ec != std::errc{} || read.ptr != chain.data() + chain.size() || gri <= 0 ||
+        gri > 9999) {
+      message = "the target chain is a GRI of up to four digits, such as 8000";
+      return false;
+    }
+    options.toChain = gri;
+  }
+  const std::string pair1 = std::string(Trim(Text(request, "toPair1")));
+  const std::string pair2 = std::string(Trim(Text(request, "toPair2")));
+  if (pair1.empty() && pair2.empty()) return true;
+  const auto letters = batch::ParsePairs(pair1 + "," + pair2, message);
+  if (!letters) {
+    message = "To pair 1 and To pair 2 want two station letters, such as W and X";
+    return false;
+  }
+  options.toPairs = *letters;
+  return true;
+}
+
 // The options of the request, or nullopt with the message the command line would give.
 std::optional<batch::BatchOptions> OptionsOf(const json& request, const std::string& folder,
                                              std::string& message) {
@@ -199,8 +226,11 @@ std::optional<batch::BatchOptions> OptionsOf(const json& request, const std::str
     options.command = batch::Command::Fix;
   } else if (command == "readings") {
     options.command = batch::Command::Readings;
+  } else if (command == "retd") {
+    options.command = batch::Command::Retd;
   } else {
-    message = "the direction is fix (readings to positions) or readings (positions to readings)";
+    message = "the direction is fix (readings to positions), readings (positions to readings) "
+              "or retd (readings to the readings of other pairs)";
     return std::nullopt;
   }
   options.datum = Text(request, "datum");
@@ -212,7 +242,7 @@ std::optional<batch::BatchOptions> OptionsOf(const json& request, const std::str
   const std::string chain = std::string(Trim(Text(request, "chain")));
   // "auto": any shipped chain, each row's chosen from its readings and its start.
   if (chain == "auto") {
-    if (options.command != batch::Command::Fix) {
+    if (!batch::FixesReadings(options.command)) {
       message = "positions to readings need a chain: choose one in Chain";
       return std::nullopt;
     }
@@ -235,7 +265,10 @@ std::optional<batch::BatchOptions> OptionsOf(const json& request, const std::str
     options.pairs = *letters;
   }
   const std::string near = std::string(Trim(Text(request, "near")));
-  if (!near.empty() && options.command == batch::Command::Fix) {
+  if (options.command == batch::Command::Retd && !TargetOf(request, options, message)) {
+    return std::nullopt;
+  }
+  if (!near.empty() && batch::FixesReadings(options.command)) {
     options.near = batch::ParseStartPosition(near, message);
     if (!options.near) return std::nullopt;
   }
@@ -337,7 +370,7 @@ std::vector<PlotPoint> PointsOf(const json& table, batch::Command command) {
     const batch::ParsedAngle longitude = angle(row, lon, batch::Axis::Longitude);
     if (!latitude.ok || !longitude.ok) continue;
     points.push_back({{latitude.degrees, longitude.degrees}, std::to_string(i), state, false});
-    if (command == batch::Command::Fix && altLat >= 0 && altLon >= 0) {
+    if (batch::FixesReadings(command) && altLat >= 0 && altLon >= 0) {
       const batch::ParsedAngle otherLatitude = angle(row, altLat, batch::Axis::Latitude);
       const batch::ParsedAngle otherLongitude = angle(row, altLon, batch::Axis::Longitude);
       if (otherLatitude.ok && otherLongitude.ok) {
@@ -374,7 +407,7 @@ std::string ConvertResponse(std::string_view requestText, const std::string& sta
 
   std::string input = Text(request, "input");
   bool mistyped = false;
-  if (options->command == batch::Command::Fix && IsSpotLines(FirstLine(input))) {
+  if (batch::FixesReadings(options->command) && IsSpotLines(FirstLine(input))) {
     input = SpotLinesAsCsv(input);
     options->columns = {"td1", "td2", "name"};
   } else {
@@ -396,7 +429,7 @@ std::string ConvertResponse(std::string_view requestText, const std::string& sta
   json noteLines = json::array();
   if (mistyped) {
     noteLines.push_back(std::string(kInputName) + ":1: read as a row, not as a header: it names " +
-                        (options->command == batch::Command::Fix ? "no column td1 or td2"
+                        (batch::FixesReadings(options->command) ? "no column td1 or td2"
                                                                  : "no column lat or lon"));
   }
   std::string summary;

@@ -60,6 +60,8 @@ TEST(PageApi, FixesAndReadingsAreTheCommandLinesBytesInEveryFormat) {
     const char* format;
     const char* near;
     std::string input;
+    const char* toChain = "";  // retd's target; "" the row's own
+    const char* toPairs = "";  // "YZ", or "" the command line's default
   };
   const Case cases[] = {
       {"fix", "csv", "55,37", kFixList},
@@ -68,16 +70,31 @@ TEST(PageApi, FixesAndReadingsAreTheCommandLinesBytesInEveryFormat) {
       {"fix", "csv", "", kFixList},
       {"readings", "csv", "", "lat,lon\n55 30 N,37 15 E\n56.1,33.9\n91,0\n"},
       {"readings", "geojson", "", "lat,lon\n55 30 N,37 15 E\n56.1,33.9\n"},
+      {"retd", "csv", "55,37", kFixList, "", "YZ"},
+      {"retd", "kml", "55,37", kFixList, "8000", ""},
+      {"retd", "csv", "55,37", kFixList, "9960", "WX"},  // beyond reception: status outside
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.command) + " " + c.format + " near '" + c.near + "'");
+    SCOPED_TRACE(std::string(c.command) + " " + c.format + " near '" + c.near + "' to '" +
+                 c.toChain + "' " + c.toPairs);
+    const std::string toPairs = c.toPairs;
     const json page = Convert({{"command", c.command}, {"format", c.format}, {"near", c.near},
-                               {"asf", "0.5,-0.25"}, {"input", c.input}});
+                               {"asf", "0.5,-0.25"}, {"input", c.input}, {"toChain", c.toChain},
+                               {"toPair1", toPairs.substr(0, 1)},
+                               {"toPair2", toPairs.empty() ? "" : toPairs.substr(1)}});
     std::vector<std::string> arguments{c.command,  "--chain", "8000",   "--pairs",    "W,X",
                                        "--format", c.format,  "--asf", "0.5,-0.25"};
     if (std::string(c.near) != "") {
       arguments.push_back("--near");
       arguments.push_back(c.near);
+    }
+    if (std::string(c.toChain) != "") {
+      arguments.push_back("--to-chain");
+      arguments.push_back(c.toChain);
+    }
+    if (!toPairs.empty()) {
+      arguments.push_back("--to-pairs");
+      arguments.push_back(toPairs.substr(0, 1) + "," + toPairs.substr(1));
     }
     arguments.push_back("-");
     const CommandLine native = RunCommandLine(arguments, c.input);
@@ -156,6 +173,10 @@ TEST(PageApi, RequestsThatCannotBeConvertedAreRefusedWithAMessage) {
        "no column td2 (the columns are td1,x; a list without a header begins with its first row "
        "of numbers)"},
       {{{"command", "fix"}, {"input", "lat,lon\n55,37\n"}}, "td1"},
+      {{{"command", "retd"}, {"toChain", "1111"}, {"input", "td1,td2\n1,2\n"}},
+       "To chain and To pair 1 and 2: no chain 1111"},
+      {{{"command", "retd"}, {"toPair1", "Y"}, {"input", "td1,td2\n1,2\n"}},
+       "To pair 1 and To pair 2 want two station letters"},
       {{{"command", "plot"}, {"input", ""}}, "the direction is fix"},
       {{{"command", "fix"}, {"datum", "ed50"}, {"input", ""}}, "the datum is"},
   };

@@ -261,15 +261,21 @@ class PageTest(unittest.TestCase):
         if text:
             field.send_keys(text)
 
-    def fill(self, direction, text, chain='8000', pairs='W,X', datum='wgs84', near='', asf=''):
+    def fill(self, direction, text, chain='8000', pairs='W,X', datum='wgs84', near='', asf='',
+             to_chain='', to_pairs=''):
         Select(self.element('direction')).select_by_value(direction)
         Select(self.element('datum')).select_by_value(datum)
         Select(self.element('chain')).select_by_value(chain)
         pair1, pair2 = pairs.split(',')
         Select(self.element('pair1')).select_by_value(pair1)
         Select(self.element('pair2')).select_by_value(pair2)
-        if direction == 'fix':
+        if direction != 'readings':
             self.set_text('near', near)
+        if direction == 'retd':
+            Select(self.element('to-chain')).select_by_value(to_chain)
+            to_pair1, to_pair2 = to_pairs.split(',') if to_pairs else ('', '')
+            Select(self.element('to-pair1')).select_by_value(to_pair1)
+            Select(self.element('to-pair2')).select_by_value(to_pair2)
         self.set_text('asf', asf)
         # A long list is put in whole; typing it would take minutes.
         self.driver.execute_script(
@@ -494,6 +500,39 @@ class PageTest(unittest.TestCase):
                             .get_attribute('value'), 'auto')
         self.assertTrue(self.element('pair1').is_enabled())
 
+    def test_3c_readings_of_other_pairs(self):
+        """The third direction is dialgp retd: every cell as the command line's, on the pairs
+        and chain chosen in To chain and its pairs, or on each row's own."""
+        self.load()
+        readings = readings_of(positions(20, seed=9960), native_options('8000', 'W,X'))
+        self.assertTrue(all(not self.element(f).is_displayed()
+                            for f in ('to-chain', 'to-pair1', 'to-pair2')))
+        cases = [  # To chain, its pairs, the native options they stand for
+            ('8000', 'Y,Z', ['--to-chain', '8000', '--to-pairs', 'Y,Z']),
+            ('', '', []),
+            ('7950', '', ['--to-chain', '7950']),  # beyond reception: status outside
+        ]
+        for to_chain, to_pairs, target in cases:
+            with self.subTest(to_chain=to_chain, to_pairs=to_pairs):
+                self.fill('retd', readings, near='55,36', to_chain=to_chain, to_pairs=to_pairs)
+                for control in ('to-chain', 'to-pair1', 'to-pair2'):
+                    self.assertTrue(self.element(control).is_displayed())
+                    self.assertNotEqual(self.driver.execute_script(NAME_OF_CONTROL, control),
+                                        '', control + ' has no label')
+                self.convert()
+                options = native_options('8000', 'W,X', near='55,36') + target
+                self.assert_table_is(native_table('retd', readings, options))
+                self.assertEqual(self.driver.execute_script(
+                    'return Array.from(document.querySelectorAll("#message li"),'
+                    ' function (li) { return li.textContent; })'),
+                    native_notes('retd', readings, options)[:12])
+                caption = self.driver.execute_script(
+                    'return document.querySelector("#results caption").textContent')
+                self.assertIn('read on ' + ('chain ' + to_chain if to_chain
+                                            else "each row's own chain"), caption)
+        Select(self.element('direction')).select_by_value('readings')
+        self.assertFalse(self.element('to-chain').is_displayed())
+
     def test_4_downloads(self):
         """CSV, GPX, GeoJSON and KML downloads hold the command line's bytes for the same list."""
         fix_options = native_options('8000', 'W,X', near='55,36')
@@ -503,6 +542,8 @@ class PageTest(unittest.TestCase):
             ('fix', SHOWCASE, {}, native_options('8000', 'W,X')),
             ('readings', spots, {'pairs': 'Y,Z', 'datum': 'wgs72', 'asf': '0.3,-0.2'},
              native_options('8000', 'Y,Z', 'wgs72', asf='0.3,-0.2')),
+            ('retd', SHOWCASE, {'near': '55,36', 'to_chain': '8000', 'to_pairs': 'X,Z'},
+             fix_options + ['--to-chain', '8000', '--to-pairs', 'X,Z']),
         ]
         types = {'csv': 'text/csv', 'gpx': 'application/gpx+xml',
                  'geojson': 'application/geo+json',
