@@ -335,6 +335,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                      "the chains and pair choices heard at LAT,LON, best first, as CSV");
   AddAccuracyOptions(*chains, sigma, &range);
   for (CLI::App* solving : {fix, retd}) {
+    solving->add_flag("--complete-readings", options.completeReadings,
+                      "a reading written with fewer integer digits than its pair's readings "
+                      "have at the row's start (627.58 for 14627.58) gets the leading digits "
+                      "that bring it nearest the reading computed there");
     AddAccuracyOptions(*solving, sigma, &range);
     solving->add_option("--near-radius", nearRadius,
                         "with --chain auto: how far in km from its start a row's fix may lie "
@@ -452,6 +456,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   }
   if (options.chain && (*options.chain <= 0 || *options.chain > 9999)) {
     return usage("--chain wants a GRI of up to four digits, such as 8000");
+  }
+  if (options.completeReadings && options.autoChain) {
+    return usage("--complete-readings needs each row's chain and pairs: it does not go with "
+                 "--chain auto");
   }
   if (nearRadius) {
     const auto value = ParsePositive("--near-radius", *nearRadius, message);

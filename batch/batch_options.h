@@ -60,6 +60,9 @@ struct BatchOptions {
   // Rows converted at once, each on a thread of its own; the output is the same whatever the
   // number. The command line's default is the machine's cores.
   int jobs = 1;
+  // fix, retd: a reading with fewer integer digits than its pair's readings have at the row's
+  // start gets the leading digits that bring it nearest the start's reading.
+  bool completeReadings = false;
   std::vector<std::string> columns;  // names of a headerless file's columns
   bool stationsList = false;  // chains: each station's name and position, one row each
   std::optional<char> delimiter;     // ',', ';' or '\t'; unset, found from the first line

@@ -30,6 +30,7 @@
 #include "batch/kml_writer.h"
 #include "batch/reading_span.h"
 #include "batch/reception.h"
+#include "batch/shorthand_reading.h"
 #include "batch/target_readings.h"
 #include "batch/waypoint_writer.h"
 
@@ -236,6 +237,8 @@ struct RowResult {
   Place alternative;
   bool chainChosen = false;  // --chain auto chose the chain and pairs
   std::optional<double> calibrationKm;  // fix --calibration: to the nearest known mark used
+  // --complete-readings: each completed reading named ("td1 627.58 read as 14627.58").
+  std::string completion;
   bool hasTarget = false;    // retd: the fix read on the target chain and pairs
   TargetReadings target;
 };
@@ -296,6 +299,10 @@ class RowConverter {
 
   void Convert(const CsvRecord& record, RowResult& result) {
     ConvertRow(record, result);
+    if (!result.completion.empty()) {
+      result.message = result.message.empty() ? result.completion
+                                              : result.completion + "; " + result.message;
+    }
     if (options_.command == Command::Retd) ReadOnTarget(result);
   }
 
@@ -469,6 +476,10 @@ class RowConverter {
         !StartOf(record, start, result)) {
       return;
     }
+    if (options_.completeReadings &&
+        !CompleteReadings(record, chain, offsets, start, observed, result)) {
+      return;
+    }
     result.values = observed;
     if (!WithinSpan(chain, observed, offsets, result)) return;
     const CrossingSearch& search = SearchOf(chain);
@@ -546,6 +557,33 @@ class RowConverter {
       AddMessage(result.message, "calibration: the fix had not settled after " +
                                      std::to_string(kCalibrationRounds) + " rounds");
     }
+  }
+
+  // --complete-readings: each shorthand reading given the leading digits that bring it
+  // nearest the reading computed at the start. False, an error row, when two completions fit
+  // alike.
+  bool CompleteReadings(const CsvRecord& record, const PreparedChain& chain,
+                        const PairValues& offsets, const std::optional<StartPosition>& start,
+                        PairValues& observed, RowResult& result) const {
+    std::optional<PairValues> atStart;
+    if (start) {
+      atStart = ConvertPositionToReadings(chain, start->latitude, start->longitude, offsets);
+    }
+    for (std::size_t pair = 0; pair < kPairCount; ++pair) {
+      ReadingSpan span = PairReadingSpan(chain, pair);
+      span.low += offsets[pair];
+      span.high += offsets[pair];
+      const CompletedReading completed = CompleteShorthandReading(
+          pair == 0 ? "td1" : "td2", Cell(record, pair == 0 ? columns_.td1 : columns_.td2),
+          observed[pair], span, atStart ? std::optional<double>((*atStart)[pair]) : std::nullopt);
+      if (completed.outcome == CompletedReading::Outcome::Ambiguous) {
+        result.message = completed.message;
+        return false;
+      }
+      observed[pair] = completed.reading;
+      AddMessage(result.completion, completed.message);
+    }
+    return true;
   }
 
   // The row's start: --near, with near_lat and near_lon in its place. False with the message

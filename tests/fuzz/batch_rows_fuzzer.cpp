@@ -71,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.command = kCommands[(data[0] & 0x3f) % 4];
   options.format = static_cast<batch::OutputFormat>(((data[0] & 0x3f) / 4) % 4);
   options.toPairs = {'Y', 'Z'};
+  options.completeReadings = ((data[0] & 0x3f) / 16) % 2 == 1;
   options.chain = 8000;
   options.pairs = {'W', 'X'};
   options.near = batch::StartPosition{55.0, 37.0};
