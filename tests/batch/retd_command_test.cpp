@@ -156,6 +156,25 @@ TEST(RetdCommand, AnotherChainsReadingsAreThoseOfReadingsAtTheFix) {
   }
 }
 
+TEST(RetdCommand, ManyJobsWriteWhatOneDoes) {
+  std::mt19937 random(7);
+  std::string list = ReadingsList(kAreas[2], random);
+  // Shorthand rows, completed or not, and rows that do not read, among the others.
+  for (int i = 0; i < 40; ++i) list += "627.58,28826.24,55.5,36.5\n627.58,826.24,55,36\nx,1,,\n";
+  const std::vector<std::string> arguments = {"retd", "--chain", "8000", "--to-chain", "8000",
+                                              "--to-pairs", "Y,Z", "--complete-readings", "-"};
+  std::vector<std::string> one = arguments;
+  one.insert(one.begin() + 1, {"--jobs", "1"});
+  const CommandRun single = Batch(one, list);
+  EXPECT_EQ(single.exitStatus, 1);
+  std::vector<std::string> many = arguments;
+  many.insert(many.begin() + 1, {"--jobs", "4"});
+  const CommandRun parallel = Batch(many, list);
+  EXPECT_EQ(parallel.exitStatus, single.exitStatus);
+  EXPECT_TRUE(parallel.output == single.output);
+  EXPECT_EQ(parallel.errors, single.errors);
+}
+
 TEST(RetdCommand, ARowsOfSeveralChainsComeOutInOne) {
   // One spot off Cape Ann read on 9960 W/X, 9960 X/Y and 5930 X/Y: each row names its own.
   const std::string list =
