@@ -4,7 +4,9 @@
 // of reading and writing the rows. Whole processes: `dialgp fix` over a list beside the
 // dialogue's command 2 on the same rows from a redirected answers file, with the peak
 // resident size of the batch run. `fix` of rows without starts beside the same rows
-// with good starts. `fix --chain auto` over North America: the started fixes a row costs.
+// with good starts, on chain 8000's heartland and its wide area and on the North American
+// chain 9960; the crossing search's build per chain. `fix --chain auto` over North America:
+// the started fixes a row costs.
 // And `fix --calibration` on a made-up land-path field: the position error of 10,000 points
 // without calibration, with the marks' median offset and with the field of 200 marks.
 #include <benchmark/benchmark.h>
@@ -14,8 +16,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,10 +36,11 @@
 #include "batch/chain_catalog.h"
 #include "batch/convert_rows.h"
 #include "batch/number_text.h"
-#include "batch/row_conversion.h"
-#include "chain/ellipsoid.h"
 #include "batch/offset_field.h"
 #include "batch/offset_spread.h"
+#include "batch/row_conversion.h"
+#include "chain/ellipsoid.h"
+#include "fix/crossing_search.h"
 #include "tests/support/land_path_field.h"
 #include "tests/support/rows_over_an_area.h"
 #include "tests/support/scratch_folder.h"
@@ -61,24 +66,44 @@ batch::ChainCatalog& Catalog() {
   return catalog;
 }
 
-const batch::PreparedChain& Chain8000() {
+// A chain of the shipped WGS 84 file by its GRI and the secondaries of its pairs.
+struct ChainChoice {
+  std::int32_t gri;
+  std::array<char, 2> pairs;
+};
+constexpr ChainChoice k8000WX{8000, {'W', 'X'}};
+// The Northeast U.S. chain, Seneca with Caribou and Nantucket.
+constexpr ChainChoice k9960WX{9960, {'W', 'X'}};
+
+const batch::PreparedChain& ChainOf(const ChainChoice& choice) {
   std::string message;
-  const batch::PreparedChain* chain = Catalog().Find(8000, {'W', 'X'}, message);
+  const batch::PreparedChain* chain = Catalog().Find(choice.gri, choice.pairs, message);
   if (chain == nullptr) throw std::runtime_error(message);
   return *chain;
 }
 
-std::vector<Row> MakeRows(std::size_t count) {
+const batch::PreparedChain& Chain8000() { return ChainOf(k8000WX); }
+
+// An area of positions, degrees north and east.
+struct Area {
+  double south, north, west, east;
+};
+// Chain 8000's heartland, and the wide area of its whole coverage.
+constexpr Area kChainArea{51.0, 58.0, 27.0, 40.0};
+constexpr Area kWideArea{44.0, 66.0, 20.0, 45.0};
+
+std::vector<Row> MakeRows(std::size_t count, const Area& area = kChainArea,
+                          const ChainChoice& choice = k8000WX) {
   std::mt19937_64 random(20261223);
-  std::uniform_real_distribution<double> latitude(51.0, 58.0);
-  std::uniform_real_distribution<double> longitude(27.0, 40.0);
+  std::uniform_real_distribution<double> latitude(area.south, area.north);
+  std::uniform_real_distribution<double> longitude(area.west, area.east);
   std::uniform_real_distribution<double> offset(-0.2, 0.2);
   std::vector<Row> rows(count);
   for (Row& row : rows) {
     row.latitude = latitude(random);
     row.longitude = longitude(random);
     const batch::PairValues exact =
-        batch::ConvertPositionToReadings(Chain8000(), row.latitude, row.longitude, {0.0, 0.0});
+        batch::ConvertPositionToReadings(ChainOf(choice), row.latitude, row.longitude, {0.0, 0.0});
     row.readings = {std::round(exact[0] * 100.0) / 100.0, std::round(exact[1] * 100.0) / 100.0};
     row.startLatitude = row.latitude + offset(random);
     row.startLongitude = row.longitude + offset(random);
@@ -160,18 +185,19 @@ double ConvertList(const batch::BatchOptions& options, const std::string& list) 
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The same with the command on chain 8000 W/X.
-double ConvertList(batch::Command command, const std::string& list) {
+// The same with the command on a chain, by default 8000 W/X.
+double ConvertList(batch::Command command, const std::string& list,
+                   const ChainChoice& choice = k8000WX) {
   batch::BatchOptions options;
   options.command = command;
-  options.chain = 8000;
-  options.pairs = {'W', 'X'};
+  options.chain = choice.gri;
+  options.pairs = choice.pairs;
   options.quiet = true;
   return ConvertList(options, list);
 }
 
-double SolveRows(const std::vector<Row>& rows) {
-  const batch::PreparedChain& chain = Chain8000();
+double SolveRows(const std::vector<Row>& rows, const ChainChoice& choice = k8000WX) {
+  const batch::PreparedChain& chain = ChainOf(choice);
   const auto start = Clock::now();
   for (const Row& row : rows) {
     benchmark::DoNotOptimize(batch::ConvertReadingsToFix(chain, row.readings, {0.0, 0.0},
@@ -212,7 +238,9 @@ void SideBySide(benchmark::State& state, Alone alone, batch::Command command,
 // `fix` of the list, each row with a start 10 to 30 km off, beside the fix solver alone from
 // the same starts.
 void FixListBesideTheSolver(benchmark::State& state) {
-  SideBySide(state, SolveRows, batch::Command::Fix, FixList(Rows(), Rows().size()));
+  SideBySide(
+      state, [](const std::vector<Row>& rows) { return SolveRows(rows); }, batch::Command::Fix,
+      FixList(Rows(), Rows().size()));
 }
 BENCHMARK(FixListBesideTheSolver)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -245,6 +273,72 @@ BENCHMARK(FixListWithoutStartsBesideGoodStarts)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+// Rows without a start beside the same rows with good starts and the solver alone from them,
+// over an area of a chain.
+void WithoutStartsOver(benchmark::State& state, const Area& area, const ChainChoice& choice) {
+  constexpr std::size_t kRows = 100000;
+  const std::vector<Row> rows = MakeRows(kRows, area, choice);
+  const std::string bare = BareFixList(rows, kRows);
+  const std::string started = FixList(rows, kRows);
+  double bestBare = 1e9;
+  double bestStarted = 1e9;
+  double bestSolver = 1e9;
+  for (auto _ : state) {
+    const double seconds = ConvertList(batch::Command::Fix, bare, choice);
+    bestBare = std::min(bestBare, seconds);
+    bestStarted = std::min(bestStarted, ConvertList(batch::Command::Fix, started, choice));
+    bestSolver = std::min(bestSolver, SolveRows(rows, choice));
+    state.SetIterationTime(seconds);
+  }
+  const auto count = static_cast<double>(kRows);
+  state.counters["without_start_rows_per_s"] = count / bestBare;
+  state.counters["good_start_rows_per_s"] = count / bestStarted;
+  state.counters["solver_alone_rows_per_s"] = count / bestSolver;
+  state.counters["started_to_solver_alone"] = bestStarted / bestSolver;
+  state.counters["ratio_to_solver_alone"] = bestBare / bestSolver;
+}
+
+// The wide area of chain 8000's coverage, 44 to 66 N and 20 to 45 E, where more rows have a
+// second crossing and more lie near a fold of the lines.
+void WideAreaWithoutStartsBesideGoodStarts(benchmark::State& state) {
+  WithoutStartsOver(state, kWideArea, k8000WX);
+}
+BENCHMARK(WideAreaWithoutStartsBesideGoodStarts)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// A North American chain, 9960 W/X, over 38 to 47 N and 66 to 80 W.
+void NorthAmericanChainWithoutStartsBesideGoodStarts(benchmark::State& state) {
+  WithoutStartsOver(state, {38.0, 47.0, -80.0, -66.0}, k9960WX);
+}
+BENCHMARK(NorthAmericanChainWithoutStartsBesideGoodStarts)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The crossing search of a chain built from nothing, its closed form and its cover, as a run
+// builds it once per chain and pair choice: every pair choice of chain 8000, the slowest.
+void CrossingSearchBuiltOncePerChain(benchmark::State& state) {
+  const std::array<std::array<char, 2>, 6> choices{
+      {{'W', 'X'}, {'W', 'Y'}, {'W', 'Z'}, {'X', 'Y'}, {'X', 'Z'}, {'Y', 'Z'}}};
+  double slowest = 0.0;
+  for (auto _ : state) {
+    slowest = 0.0;
+    for (const std::array<char, 2>& letters : choices) {
+      std::string message;
+      const batch::PreparedChain* chain = Catalog().Find(8000, letters, message);
+      if (chain == nullptr) throw std::runtime_error(message);
+      const auto start = Clock::now();
+      const CrossingSearch search(chain->terms, chain->ellipsoid, chain->chain, 2000.0e3);
+      benchmark::DoNotOptimize(&search);
+      slowest = std::max(slowest, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+  }
+  state.counters["slowest_build_ms"] = slowest * 1e3;
+}
+BENCHMARK(CrossingSearchBuiltOncePerChain)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // `readings` of the positions beside the readings computation alone.
 void ReadingsListBesideTheComputation(benchmark::State& state) {
@@ -309,8 +403,8 @@ ProcessRun Run(const std::vector<std::string>& arguments, const fs::path& input)
   return {std::chrono::duration<double>(Clock::now() - start).count(), peakKibibytes / 1024.0};
 }
 
-// The same rows: `dialgp fix` over a CSV list on one job, and the dialogue's command 2 on a redirected
-// answers file (each start as the dialogue takes it, whole degrees and minutes).
+// The same rows: `dialgp fix` over a CSV list on one job, and the dialogue's command 2 on a
+// redirected answers file (each start as the dialogue takes it, whole degrees and minutes).
 void WholeFixCommandBesideTheDialogue(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
   const std::vector<Row>& rows = Rows();
@@ -365,12 +459,12 @@ void WholeFixCommandOnEightJobs(benchmark::State& state) {
   double eightJobs = 1e9;
   double peak = 0.0;
   for (auto _ : state) {
-    const ProcessRun single = Run(
-        {"fix", "--quiet", "--jobs", "1", "--chain", "8000", "--pairs", "W,X", "jobs.csv"},
-        nothing);
-    const ProcessRun parallel = Run(
-        {"fix", "--quiet", "--jobs", "8", "--chain", "8000", "--pairs", "W,X", "jobs.csv"},
-        nothing);
+    const ProcessRun single =
+        Run({"fix", "--quiet", "--jobs", "1", "--chain", "8000", "--pairs", "W,X", "jobs.csv"},
+            nothing);
+    const ProcessRun parallel =
+        Run({"fix", "--quiet", "--jobs", "8", "--chain", "8000", "--pairs", "W,X", "jobs.csv"},
+            nothing);
     oneJob = std::min(oneJob, single.seconds);
     eightJobs = std::min(eightJobs, parallel.seconds);
     peak = std::max(peak, parallel.peakMebibytes);
@@ -402,9 +496,8 @@ BENCHMARK(WholeFixCommandBesideTheDialogue)
 // their chain and pairs given, in turn.
 void FixAutoChainOverNorthAmerica(benchmark::State& state) {
   constexpr int kRows = 20000;
-  const std::vector<testing::AreaRow> rows =
-      testing::RowsOverAnArea(Catalog(), testing::kNorthAmericaAndTheAtlantic, kRows, 2000.0,
-                              100.0, 20261225);
+  const std::vector<testing::AreaRow> rows = testing::RowsOverAnArea(
+      Catalog(), testing::kNorthAmericaAndTheAtlantic, kRows, 2000.0, 100.0, 20261225);
   if (rows.empty()) {
     state.SkipWithError("the shipped files have no chain over North America");
     return;
