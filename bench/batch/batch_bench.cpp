@@ -244,36 +244,6 @@ void FixListBesideTheSolver(benchmark::State& state) {
 }
 BENCHMARK(FixListBesideTheSolver)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// `fix` of 100,000 rows without starts beside the same rows with good starts (10 to 30 km
-// off), each way through the whole conversion, in turn; and the fix solver alone from those
-// starts. A row with a start is solved from it and also searched for another crossing.
-void FixListWithoutStartsBesideGoodStarts(benchmark::State& state) {
-  constexpr std::size_t kRows = 100000;
-  const std::vector<Row> rows(Rows().begin(), Rows().begin() + kRows);
-  const std::string bare = BareFixList(rows, kRows);
-  const std::string started = FixList(rows, kRows);
-  double bestBare = 1e9;
-  double bestStarted = 1e9;
-  double bestSolver = 1e9;
-  for (auto _ : state) {
-    const double seconds = ConvertList(batch::Command::Fix, bare);
-    bestBare = std::min(bestBare, seconds);
-    bestStarted = std::min(bestStarted, ConvertList(batch::Command::Fix, started));
-    bestSolver = std::min(bestSolver, SolveRows(rows));
-    state.SetIterationTime(seconds);
-  }
-  const auto count = static_cast<double>(kRows);
-  state.counters["without_start_rows_per_s"] = count / bestBare;
-  state.counters["good_start_rows_per_s"] = count / bestStarted;
-  state.counters["solver_alone_rows_per_s"] = count / bestSolver;
-  state.counters["ratio_to_good_starts"] = bestBare / bestStarted;
-  state.counters["ratio_to_solver_alone"] = bestBare / bestSolver;
-}
-BENCHMARK(FixListWithoutStartsBesideGoodStarts)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
-
 // Rows without a start beside the same rows with good starts and the solver alone from them,
 // over an area of a chain.
 void WithoutStartsOver(benchmark::State& state, const Area& area, const ChainChoice& choice) {
@@ -296,8 +266,20 @@ void WithoutStartsOver(benchmark::State& state, const Area& area, const ChainCho
   state.counters["good_start_rows_per_s"] = count / bestStarted;
   state.counters["solver_alone_rows_per_s"] = count / bestSolver;
   state.counters["started_to_solver_alone"] = bestStarted / bestSolver;
+  state.counters["ratio_to_good_starts"] = bestBare / bestStarted;
   state.counters["ratio_to_solver_alone"] = bestBare / bestSolver;
 }
+
+// `fix` of 100,000 rows without starts beside the same rows with good starts (10 to 30 km
+// off), each way through the whole conversion, in turn; and the fix solver alone from those
+// starts. A row with a start is solved from it and also searched for another crossing.
+void FixListWithoutStartsBesideGoodStarts(benchmark::State& state) {
+  WithoutStartsOver(state, kChainArea, k8000WX);
+}
+BENCHMARK(FixListWithoutStartsBesideGoodStarts)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // The wide area of chain 8000's coverage, 44 to 66 N and 20 to 45 E, where more rows have a
 // second crossing and more lie near a fold of the lines.
