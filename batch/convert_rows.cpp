@@ -17,17 +17,18 @@
 
 #include "batch/auto_chain.h"
 #include "batch/chain_cells.h"
+#include "batch/column_index.h"
 #include "batch/crossing_choice.h"
 #include "batch/csv_writer.h"
+#include "batch/kml_writer.h"
 #include "batch/list_separator.h"
 #include "batch/number_text.h"
 #include "batch/offset_field.h"
-#include "batch/parallel_batches.h"
 #include "batch/offset_spread.h"
 #include "batch/output_columns.h"
+#include "batch/parallel_batches.h"
 #include "batch/position_text.h"
 #include "batch/progress_line.h"
-#include "batch/kml_writer.h"
 #include "batch/reading_span.h"
 #include "batch/reception.h"
 #include "batch/shorthand_reading.h"
@@ -46,52 +47,11 @@ constexpr std::size_t kOutputBlock = 1u << 16;
 constexpr double kSettledMetres = 0.5;
 constexpr int kCalibrationRounds = 8;
 
-std::string Lower(std::string_view text) {
-  std::string lower;
-  lower.reserve(text.size());
-  for (char c : text) {
-    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  while (!lower.empty() && lower.back() == ' ') lower.pop_back();
-  while (!lower.empty() && lower.front() == ' ') lower.erase(lower.begin());
-  return lower;
-}
-
-// Where the columns the commands read stand in a record; -1 for a column the input has not.
-struct ColumnIndex {
-  int td1 = -1, td2 = -1, lat = -1, lon = -1, gri = -1, pair1 = -1, pair2 = -1;
-  int nearLat = -1, nearLon = -1, asf1 = -1, asf2 = -1, name = -1, comment = -1;
-};
-
 // The columns the conversion reads as numbers or positions, where a list separated by
 // semicolons or tabs may write a decimal comma.
 std::array<int, 8> NumberColumns(const ColumnIndex& index) {
   return {index.td1,     index.td2,     index.lat,  index.lon,
           index.nearLat, index.nearLon, index.asf1, index.asf2};
-}
-
-ColumnIndex IndexColumns(const std::vector<std::string>& names) {
-  ColumnIndex index;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::string name = Lower(names[i]);
-    const int at = static_cast<int>(i);
-    int* slot = name == "td1"                                  ? &index.td1
-                : name == "td2"                                ? &index.td2
-                : name == "lat"                                ? &index.lat
-                : name == "lon"                                ? &index.lon
-                : name == "gri"                                ? &index.gri
-                : name == "pair1"                              ? &index.pair1
-                : name == "pair2"                              ? &index.pair2
-                : name == "near_lat"                           ? &index.nearLat
-                : name == "near_lon"                           ? &index.nearLon
-                : name == "asf1"                               ? &index.asf1
-                : name == "asf2"                               ? &index.asf2
-                : name == "name"                               ? &index.name
-                : (name == "comment" || name == "description") ? &index.comment
-                                                               : nullptr;
-    if (slot != nullptr && *slot < 0) *slot = at;
-  }
-  return index;
 }
 
 std::string_view Cell(const CsvRecord& record, int column) {
@@ -1263,7 +1223,7 @@ bool RowConversion::Start(std::string& message) {
   }
   for (std::string_view required : RequiredColumns(s.options.command)) {
     const bool present = std::any_of(s.names.begin(), s.names.end(), [&](const std::string& name) {
-      return Lower(name) == required;
+      return NamesColumn(name, required);
     });
     if (!present) {
       std::string header;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "batch/chain_cells.h"
+#include "batch/column_index.h"
 #include "batch/csv_reader.h"
 #include "batch/list_separator.h"
 #include "batch/number_text.h"
@@ -17,34 +18,6 @@
 
 namespace dialgp::batch {
 namespace {
-
-// The columns a known list is read by; -1 for one it has not.
-struct KnownColumns {
-  int lat = -1, lon = -1, td1 = -1, td2 = -1, gri = -1, pair1 = -1, pair2 = -1;
-};
-
-std::string Lower(std::string_view text) {
-  std::string lower(TrimBlanks(text));
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
-KnownColumns FindColumns(const std::vector<std::string>& names) {
-  KnownColumns columns;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::string name = Lower(names[i]);
-    int* slot = name == "lat"     ? &columns.lat
-                : name == "lon"   ? &columns.lon
-                : name == "td1"   ? &columns.td1
-                : name == "td2"   ? &columns.td2
-                : name == "gri"   ? &columns.gri
-                : name == "pair1" ? &columns.pair1
-                : name == "pair2" ? &columns.pair2
-                                  : nullptr;
-    if (slot != nullptr && *slot < 0) *slot = static_cast<int>(i);
-  }
-  return columns;
-}
 
 // The row's cell, its decimal comma read as a point where the list's separator allows one.
 std::string CellOf(const CsvRecord& record, int column, char separator) {
@@ -55,7 +28,7 @@ std::string CellOf(const CsvRecord& record, int column, char separator) {
 }
 
 // The row's chain: --chain and --pairs, with the row's gri, pair1 and pair2 in their place.
-const PreparedChain* ChainOfRow(const CsvRecord& record, const KnownColumns& columns,
+const PreparedChain* ChainOfRow(const CsvRecord& record, const ColumnIndex& columns,
                                 const BatchOptions& options, ChainCatalog& catalog,
                                 std::string& message) {
   std::optional<std::int32_t> gri = options.chain;
@@ -69,15 +42,15 @@ const PreparedChain* ChainOfRow(const CsvRecord& record, const KnownColumns& col
 }
 
 // The mark of a row, or false with the message saying why it cannot be read.
-bool ReadMark(const CsvRecord& record, const KnownColumns& columns, char separator,
+bool ReadMark(const CsvRecord& record, const ColumnIndex& columns, char separator,
               const BatchOptions& options, ChainCatalog& catalog, KnownMark& mark,
               std::string& message) {
-  const std::array<std::pair<int, Axis>, 2> angles = {
-      std::pair{columns.lat, Axis::Latitude}, std::pair{columns.lon, Axis::Longitude}};
+  const std::array<std::pair<int, Axis>, 2> angles = {std::pair{columns.lat, Axis::Latitude},
+                                                      std::pair{columns.lon, Axis::Longitude}};
   std::array<double, 2> degrees{};
   for (std::size_t k = 0; k < angles.size(); ++k) {
-    const ParsedAngle angle = ParseAngle(CellOf(record, angles[k].first, separator),
-                                         angles[k].second);
+    const ParsedAngle angle =
+        ParseAngle(CellOf(record, angles[k].first, separator), angles[k].second);
     if (!angle.ok) {
       message = std::string(k == 0 ? "lat: " : "lon: ") + angle.message;
       return false;
@@ -126,10 +99,10 @@ KnownMarks ReadKnownMarks(std::istream& input, const std::string& inputName,
       return malformed();
   }
   const std::vector<std::string> names = record.fields;
-  const KnownColumns columns = FindColumns(names);
+  const ColumnIndex columns = IndexColumns(names);
   const std::array<std::pair<int, std::string_view>, 4> required = {
-      std::pair{columns.lat, "lat"}, std::pair{columns.lon, "lon"},
-      std::pair{columns.td1, "td1"}, std::pair{columns.td2, "td2"}};
+      std::pair{columns.lat, "lat"}, std::pair{columns.lon, "lon"}, std::pair{columns.td1, "td1"},
+      std::pair{columns.td2, "td2"}};
   for (const auto& [column, name] : required) {
     if (column >= 0) continue;
     known.message = inputName + ":1: no column " + std::string(name) +

@@ -2,31 +2,19 @@
 #include "batch/output_columns.h"
 
 #include <algorithm>
-#include <cctype>
 
-#include "batch/number_text.h"
+#include "batch/column_index.h"
 
 namespace dialgp::batch {
-namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-  a = TrimBlanks(a);
-  b = TrimBlanks(b);
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
-}  // namespace
 
 OutputColumns PlaceAddedColumns(std::span<const std::string> names,
                                 std::span<const std::string_view> added) {
   OutputColumns columns;
   columns.header.assign(names.begin(), names.end());
   for (std::string_view column : added) {
-    const auto same = std::find_if(names.begin(), names.end(),
-                                   [&](const std::string& name) { return SameName(name, column); });
+    const auto same = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
+      return NamesColumn(name, column);
+    });
     if (same != names.end()) {
       columns.addedAt.push_back(static_cast<std::size_t>(same - names.begin()));
       columns.inPlace = true;
@@ -39,10 +27,9 @@ OutputColumns PlaceAddedColumns(std::span<const std::string> names,
 }
 
 AddedValue AddedValueOf(std::string_view column) {
-  constexpr std::string_view kNumbers[] = {"lat",     "lon",     "passes",  "crossing_deg",
-                                           "error_m", "alt_lat", "alt_lon", "td1",
-                                           "td2",     "asf1",    "asf2",    "calibration_km",
-                                           "to_td1",  "to_td2"};
+  constexpr std::string_view kNumbers[] = {
+      "lat", "lon", "passes", "crossing_deg", "error_m",        "alt_lat", "alt_lon",
+      "td1", "td2", "asf1",   "asf2",         "calibration_km", "to_td1",  "to_td2"};
   if (std::find(std::begin(kNumbers), std::end(kNumbers), column) != std::end(kNumbers)) {
     return AddedValue::Number;
   }
