@@ -9,7 +9,7 @@
 #include "stations/transmitter_record_text.h"
 #include "stations/wgs72_transformation.h"
 
-namespace dialgp::stations {
+namespace dialgp {
 namespace {
 
 constexpr double kLargestDisagreement = 1.0;  // microseconds
@@ -146,4 +146,4 @@ DatumRecords BuildDatumRecords(const StationChain& chain, const Datum& datum) {
   return records;
 }
 
-}  // namespace dialgp::stations
+}  // namespace dialgp

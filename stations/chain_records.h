@@ -9,7 +9,7 @@
 #include "chain/ellipsoid.h"
 #include "stations/station_chain.h"
 
-namespace dialgp::stations {
+namespace dialgp {
 
 // How a secondary's coding delay came about on a datum.
 struct SecondaryDelays {
@@ -58,4 +58,4 @@ std::optional<StationFault> DelayFault(const StationChain& chain);
 // have passed DelayFault.
 DatumRecords BuildDatumRecords(const StationChain& chain, const Datum& datum);
 
-}  // namespace dialgp::stations
+}  // namespace dialgp

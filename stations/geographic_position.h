@@ -2,7 +2,7 @@
 // state it.
 #pragma once
 
-namespace dialgp::stations {
+namespace dialgp {
 
 // Degrees; latitude north positive, longitude EAST positive (the sources' convention, unlike
 // the program's west-positive longitudes).
@@ -11,4 +11,4 @@ struct GeographicPosition {
   double longitude = 0.0;
 };
 
-}  // namespace dialgp::stations
+}  // namespace dialgp

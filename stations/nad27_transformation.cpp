@@ -23,7 +23,7 @@
 #include <string>
 #include <utility>
 
-namespace dialgp::stations {
+namespace dialgp {
 namespace {
 
 constexpr const char* kNoProj = "PROJ is not installed (libproj): no conversion to NAD 27";
@@ -254,4 +254,4 @@ Nad27Conversion Wgs84ToNad27(GeographicPosition wgs84) {
   return Convert(proj, wgs84);
 }
 
-}  // namespace dialgp::stations
+}  // namespace dialgp

@@ -7,7 +7,7 @@
 
 #include "stations/geographic_position.h"
 
-namespace dialgp::stations {
+namespace dialgp {
 
 struct Nad27Conversion {
   // False outside NAD 27's area of use, where no transformation without a grid covers the
@@ -25,4 +25,4 @@ struct Nad27Conversion {
 // answers not ok. Safe to call from several threads (the calls take turns).
 Nad27Conversion Wgs84ToNad27(GeographicPosition wgs84);
 
-}  // namespace dialgp::stations
+}  // namespace dialgp

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace dialgp::stations {
+namespace dialgp {
 
 // A position to the hundredth of an arc-second, as a transmitter record holds it: signed
 // hundredths, latitude north positive, longitude EAST positive.
@@ -41,4 +41,4 @@ struct StationChain {
   std::vector<ChainStation> secondaries;
 };
 
-}  // namespace dialgp::stations
+}  // namespace dialgp

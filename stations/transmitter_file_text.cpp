@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace dialgp::stations {
+namespace dialgp {
 namespace {
 
 // The GRI of a record: columns 2-5 as an I4 field, blanks within the line counting as zeros
@@ -77,4 +77,4 @@ std::string WithChain(std::string_view text, std::int32_t gri, std::string_view 
   return result;
 }
 
-}  // namespace dialgp::stations
+}  // namespace dialgp

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace dialgp::stations {
+namespace dialgp {
 
 // The GRIs of the file's records (columns 2-5, read as the lookup reads them), each once, in
 // file order. Empty lines and lines whose GRI columns are not a number name no chain.
@@ -18,4 +18,4 @@ std::vector<std::int32_t> ChainsInFile(std::string_view text);
 // kept as it is.
 std::string WithChain(std::string_view text, std::int32_t gri, std::string_view records);
 
-}  // namespace dialgp::stations
+}  // namespace dialgp

@@ -14,7 +14,7 @@
 #include "setup/station_position.h"
 #include "setup/transmitter_record.h"
 
-namespace dialgp::stations {
+namespace dialgp {
 namespace {
 
 struct Dms {
@@ -129,4 +129,4 @@ double BaselineDelay(const Datum& datum, const ArcPosition& master, const ArcPos
   return chain.emissionDelay[0];
 }
 
-}  // namespace dialgp::stations
+}  // namespace dialgp

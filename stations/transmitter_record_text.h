@@ -10,7 +10,7 @@
 #include "chain/ellipsoid.h"
 #include "stations/station_chain.h"
 
-namespace dialgp::stations {
+namespace dialgp {
 
 // One record and its CR LF: blank, GRI (I4), letter, latitude degrees (F3.0), minutes (F2.0),
 // seconds (F6.2, written with their point), hemisphere N or S, blank, longitude in the same
@@ -35,4 +35,4 @@ std::optional<std::string> NameFault(std::string_view name, std::size_t width);
 // distance at 299.691162109375 m/us with the secondary phase correction.
 double BaselineDelay(const Datum& datum, const ArcPosition& master, const ArcPosition& secondary);
 
-}  // namespace dialgp::stations
+}  // namespace dialgp

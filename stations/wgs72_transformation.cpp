@@ -8,7 +8,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace dialgp::stations {
+namespace dialgp {
 namespace {
 
 // The datums' own ellipsoids, as the transformation defines them by a and 1/f.
@@ -74,4 +74,4 @@ GeographicPosition Wgs84ToWgs72(GeographicPosition wgs84) {
   return ToGeographic(kWgs72Ellipsoid, p72);
 }
 
-}  // namespace dialgp::stations
+}  // namespace dialgp

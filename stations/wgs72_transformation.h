@@ -4,7 +4,7 @@
 
 #include "stations/geographic_position.h"
 
-namespace dialgp::stations {
+namespace dialgp {
 
 // The WGS 72 position of a point given on WGS 84 at zero ellipsoidal height: to geocentric
 // coordinates on the WGS 84 ellipsoid, the inverse Helmert transformation (position-vector
@@ -12,4 +12,4 @@ namespace dialgp::stations {
 // the WGS 72 ellipsoid. Moves a station by about 10 to 15 m.
 GeographicPosition Wgs84ToWgs72(GeographicPosition wgs84);
 
-}  // namespace dialgp::stations
+}  // namespace dialgp

@@ -11,16 +11,16 @@
 #include <sstream>
 #include <vector>
 
-#include "batch/batch_options.h"
-#include "batch/chain_catalog.h"
-#include "batch/convert_rows.h"
-#include "batch/csv_reader.h"
-#include "batch/csv_writer.h"
-#include "batch/list_run.h"
-#include "batch/list_separator.h"
-#include "batch/number_text.h"
-#include "batch/position_text.h"
-#include "web/result_plot.h"
+#include "cli/command_line.h"
+#include "stations/chain_catalog.h"
+#include "cli/convert_rows.h"
+#include "text/csv_reader.h"
+#include "text/csv_writer.h"
+#include "cli/list_run.h"
+#include "text/list_separator.h"
+#include "text/number_text.h"
+#include "text/position_text.h"
+#include "map/result_plot.h"
 
 namespace dialgp::web {
 namespace {
@@ -119,7 +119,7 @@ std::string SpotLinesAsCsv(std::string_view text) {
       line = Trim(blank == std::string_view::npos ? std::string_view() : line.substr(blank));
     }
     const std::string_view fields[3] = {words[0], words[1], line};
-    batch::AppendCsvRecord(csv, fields);
+    AppendCsvRecord(csv, fields);
   }
   return csv;
 }
@@ -142,19 +142,19 @@ bool IsSpotLines(std::string_view firstLine) {
 // list's separator allows one; nothing when it has none.
 std::vector<std::string> FirstRecord(const std::string& text) {
   std::istringstream in(text);
-  batch::CsvReader reader(in, batch::CsvReader::Splitting::Quick,
-                          batch::CsvReader::kDetectSeparator);
-  batch::CsvRecord record;
-  if (reader.Read(record) != batch::CsvReader::Next::Record) return {};
-  if (batch::AllowsDecimalComma(reader.separator())) {
-    for (std::string& field : record.fields) batch::ReadDecimalComma(field);
+  CsvReader reader(in, CsvReader::Splitting::Quick,
+                          CsvReader::kDetectSeparator);
+  CsvRecord record;
+  if (reader.Read(record) != CsvReader::Next::Record) return {};
+  if (AllowsDecimalComma(reader.separator())) {
+    for (std::string& field : record.fields) ReadDecimalComma(field);
   }
   return record.fields;
 }
 
 // The command's columns, as the first line of a list with a header names them.
-std::vector<std::string> CommandColumns(batch::Command command) {
-  return batch::FixesReadings(command) ? std::vector<std::string>{"td1", "td2"}
+std::vector<std::string> CommandColumns(Command command) {
+  return FixesReadings(command) ? std::vector<std::string>{"td1", "td2"}
                                        : std::vector<std::string>{"lat", "lon"};
 }
 
@@ -171,14 +171,14 @@ bool NamesAColumn(const std::vector<std::string>& first, const std::vector<std::
 // first cell reads as the command's first column, and also when it only begins as a number
 // and names none of the command's columns (a mistyped first row: `mistyped` is then set, so
 // that the page can say how it read it).
-std::vector<std::string> ColumnsOfHeaderlessList(batch::Command command,
+std::vector<std::string> ColumnsOfHeaderlessList(Command command,
                                                  const std::vector<std::string>& first,
                                                  bool& mistyped) {
   mistyped = false;
   if (first.empty()) return {};
-  const bool readings = batch::FixesReadings(command);
-  const bool reads = readings ? batch::ParseNumber(first[0]).has_value()
-                              : batch::ParseAngle(first[0], batch::Axis::Latitude).ok;
+  const bool readings = FixesReadings(command);
+  const bool reads = readings ? ParseNumber(first[0]).has_value()
+                              : ParseAngle(first[0], Axis::Latitude).ok;
   if (!reads) {
     mistyped = BeginsAsANumber(Trim(first[0])) && !NamesAColumn(first, CommandColumns(command));
     if (!mistyped) return {};
@@ -193,7 +193,7 @@ std::vector<std::string> ColumnsOfHeaderlessList(batch::Command command,
 
 // retd's target: "toChain" a GRI, or empty for each row's own chain; "toPair1" and "toPair2"
 // its secondaries, or empty for the command line's default. False with the message.
-bool TargetOf(const json& request, batch::BatchOptions& options, std::string& message) {
+bool TargetOf(const json& request, BatchOptions& options, std::string& message) {
   const std::string chain = std::string(Trim(Text(request, "toChain")));
   if (!chain.empty()) {
     int gri = 0;
@@ -208,7 +208,7 @@ bool TargetOf(const json& request, batch::BatchOptions& options, std::string& me
   const std::string pair1 = std::string(Trim(Text(request, "toPair1")));
   const std::string pair2 = std::string(Trim(Text(request, "toPair2")));
   if (pair1.empty() && pair2.empty()) return true;
-  const auto letters = batch::ParsePairs(pair1 + "," + pair2, message);
+  const auto letters = ParsePairs(pair1 + "," + pair2, message);
   if (!letters) {
     message = "To pair 1 and To pair 2 want two station letters, such as W and X";
     return false;
@@ -218,23 +218,23 @@ bool TargetOf(const json& request, batch::BatchOptions& options, std::string& me
 }
 
 // The options of the request, or nullopt with the message the command line would give.
-std::optional<batch::BatchOptions> OptionsOf(const json& request, const std::string& folder,
+std::optional<BatchOptions> OptionsOf(const json& request, const std::string& folder,
                                              std::string& message) {
-  batch::BatchOptions options;
+  BatchOptions options;
   const std::string command = Text(request, "command");
   if (command == "fix") {
-    options.command = batch::Command::Fix;
+    options.command = Command::Fix;
   } else if (command == "readings") {
-    options.command = batch::Command::Readings;
+    options.command = Command::Readings;
   } else if (command == "retd") {
-    options.command = batch::Command::Retd;
+    options.command = Command::Retd;
   } else {
     message = "the direction is fix (readings to positions), readings (positions to readings) "
               "or retd (readings to the readings of other pairs)";
     return std::nullopt;
   }
   options.datum = Text(request, "datum");
-  if (batch::DatumNamed(options.datum) == nullptr) {
+  if (DatumNamed(options.datum) == nullptr) {
     message = kUnknownDatum;
     return std::nullopt;
   }
@@ -242,7 +242,7 @@ std::optional<batch::BatchOptions> OptionsOf(const json& request, const std::str
   const std::string chain = std::string(Trim(Text(request, "chain")));
   // "auto": any shipped chain, each row's chosen from its readings and its start.
   if (chain == "auto") {
-    if (!batch::FixesReadings(options.command)) {
+    if (!FixesReadings(options.command)) {
       message = "positions to readings need a chain: choose one in Chain";
       return std::nullopt;
     }
@@ -260,29 +260,29 @@ std::optional<batch::BatchOptions> OptionsOf(const json& request, const std::str
   const std::string pair1 = std::string(Trim(Text(request, "pair1")));
   const std::string pair2 = std::string(Trim(Text(request, "pair2")));
   if (!options.autoChain && (!pair1.empty() || !pair2.empty())) {
-    const auto letters = batch::ParsePairs(pair1 + "," + pair2, message);
+    const auto letters = ParsePairs(pair1 + "," + pair2, message);
     if (!letters) return std::nullopt;
     options.pairs = *letters;
   }
   const std::string near = std::string(Trim(Text(request, "near")));
-  if (options.command == batch::Command::Retd && !TargetOf(request, options, message)) {
+  if (options.command == Command::Retd && !TargetOf(request, options, message)) {
     return std::nullopt;
   }
-  if (!near.empty() && batch::FixesReadings(options.command)) {
-    options.near = batch::ParseStartPosition(near, message);
+  if (!near.empty() && FixesReadings(options.command)) {
+    options.near = ParseStartPosition(near, message);
     if (!options.near) return std::nullopt;
   }
   const std::string asf = std::string(Trim(Text(request, "asf")));
   if (!asf.empty()) {
-    const auto offsets = batch::ParseOffsets(asf, message);
+    const auto offsets = ParseOffsets(asf, message);
     if (!offsets) return std::nullopt;
     options.asf = *offsets;
   }
   const std::string format = Text(request, "format");
-  options.format = format == "gpx"       ? batch::OutputFormat::Gpx
-                   : format == "geojson" ? batch::OutputFormat::GeoJson
-                   : format == "kml"     ? batch::OutputFormat::Kml
-                                         : batch::OutputFormat::Csv;
+  options.format = format == "gpx"       ? OutputFormat::Gpx
+                   : format == "geojson" ? OutputFormat::GeoJson
+                   : format == "kml"     ? OutputFormat::Kml
+                                         : OutputFormat::Csv;
   return options;
 }
 
@@ -298,16 +298,16 @@ json TableOf(const std::string& csv) {
   json table = json::array();
   std::istringstream in(csv);
   // The output keeps the list's separator.
-  batch::CsvReader reader(in, batch::CsvReader::Splitting::Quick,
-                          batch::CsvReader::kDetectSeparator);
-  batch::CsvRecord record;
-  while (reader.Read(record) == batch::CsvReader::Next::Record) table.push_back(record.fields);
+  CsvReader reader(in, CsvReader::Splitting::Quick,
+                          CsvReader::kDetectSeparator);
+  CsvRecord record;
+  while (reader.Read(record) == CsvReader::Next::Record) table.push_back(record.fields);
   return table;
 }
 
 // Any shipped chain: the one chain that every row with a chain in the table names, or none
 // when the rows name several (a picture shows one chain's stations and lines).
-const batch::PreparedChain* ChosenChain(const json& table, batch::ChainCatalog& catalog) {
+const PreparedChain* ChosenChain(const json& table, ChainCatalog& catalog) {
   if (table.empty()) return nullptr;
   const auto& header = table[0];
   const auto column = [&](const char* name) -> std::size_t {
@@ -339,7 +339,7 @@ const batch::PreparedChain* ChosenChain(const json& table, batch::ChainCatalog& 
 }
 
 // The converted positions of the table's rows, and an ambiguous row's other crossing.
-std::vector<PlotPoint> PointsOf(const json& table, batch::Command command) {
+std::vector<PlotPoint> PointsOf(const json& table, Command command) {
   std::vector<PlotPoint> points;
   if (table.empty()) return points;
   const auto& header = table[0];
@@ -355,24 +355,24 @@ std::vector<PlotPoint> PointsOf(const json& table, batch::Command command) {
   const std::ptrdiff_t altLat = column("alt_lat");
   const std::ptrdiff_t altLon = column("alt_lon");
   if (lat < 0 || lon < 0 || status < 0) return points;
-  const auto angle = [&](const json& row, std::ptrdiff_t at, batch::Axis axis) {
+  const auto angle = [&](const json& row, std::ptrdiff_t at, Axis axis) {
     // A list with a decimal comma has its positions written with one.
     std::string text = row[static_cast<std::size_t>(at)].get<std::string>();
-    batch::ReadDecimalComma(text);
-    return batch::ParseAngle(text, axis);
+    ReadDecimalComma(text);
+    return ParseAngle(text, axis);
   };
   for (std::size_t i = 1; i < table.size(); ++i) {
     const json& row = table[i];
     if (row.size() != header.size()) continue;
     const std::string state = row[static_cast<std::size_t>(status)].get<std::string>();
     if (state == "error" || state == "no-fix") continue;
-    const batch::ParsedAngle latitude = angle(row, lat, batch::Axis::Latitude);
-    const batch::ParsedAngle longitude = angle(row, lon, batch::Axis::Longitude);
+    const ParsedAngle latitude = angle(row, lat, Axis::Latitude);
+    const ParsedAngle longitude = angle(row, lon, Axis::Longitude);
     if (!latitude.ok || !longitude.ok) continue;
     points.push_back({{latitude.degrees, longitude.degrees}, std::to_string(i), state, false});
-    if (batch::FixesReadings(command) && altLat >= 0 && altLon >= 0) {
-      const batch::ParsedAngle otherLatitude = angle(row, altLat, batch::Axis::Latitude);
-      const batch::ParsedAngle otherLongitude = angle(row, altLon, batch::Axis::Longitude);
+    if (FixesReadings(command) && altLat >= 0 && altLon >= 0) {
+      const ParsedAngle otherLatitude = angle(row, altLat, Axis::Latitude);
+      const ParsedAngle otherLongitude = angle(row, altLon, Axis::Longitude);
       if (otherLatitude.ok && otherLongitude.ok) {
         points.push_back(
             {{otherLatitude.degrees, otherLongitude.degrees}, std::to_string(i), state, true});
@@ -385,12 +385,12 @@ std::vector<PlotPoint> PointsOf(const json& table, batch::Command command) {
 }  // namespace
 
 std::string ChainsResponse(std::string_view datumName, const std::string& stationsFolder) {
-  const Datum* datum = batch::DatumNamed(datumName);
+  const Datum* datum = DatumNamed(datumName);
   if (datum == nullptr) return Refused(kUnknownDatum);
-  batch::ChainCatalog catalog(*datum, stationsFolder);
+  ChainCatalog catalog(*datum, stationsFolder);
   if (!catalog.ok()) return Refused(catalog.message());
   json chains = json::array();
-  for (const batch::ChainListing& chain : catalog.chains()) {
+  for (const ChainListing& chain : catalog.chains()) {
     json letters = json::array();
     for (char letter : chain.secondaries) letters.push_back(std::string(1, letter));
     chains.push_back({{"gri", chain.gri}, {"secondaries", letters}});
@@ -402,34 +402,34 @@ std::string ConvertResponse(std::string_view requestText, const std::string& sta
   const json request = json::parse(requestText, nullptr, false);
   if (!request.is_object()) return Refused("the page's request is not a JSON object");
   std::string message;
-  std::optional<batch::BatchOptions> options = OptionsOf(request, stationsFolder, message);
+  std::optional<BatchOptions> options = OptionsOf(request, stationsFolder, message);
   if (!options) return Refused(message);
 
   std::string input = Text(request, "input");
   bool mistyped = false;
-  if (batch::FixesReadings(options->command) && IsSpotLines(FirstLine(input))) {
+  if (FixesReadings(options->command) && IsSpotLines(FirstLine(input))) {
     input = SpotLinesAsCsv(input);
     options->columns = {"td1", "td2", "name"};
   } else {
     options->columns = ColumnsOfHeaderlessList(options->command, FirstRecord(input), mistyped);
   }
 
-  batch::ChainCatalog catalog(*batch::DatumNamed(options->datum), stationsFolder);
+  ChainCatalog catalog(*DatumNamed(options->datum), stationsFolder);
   if (!catalog.ok()) return Refused(catalog.message());
-  if (!batch::CheckOptionsChain(*options, catalog, message)) return Refused(message);
+  if (!CheckOptionsChain(*options, catalog, message)) return Refused(message);
   std::istringstream in(input);
-  batch::RowConversion conversion(*options, catalog, in, kInputName);
+  RowConversion conversion(*options, catalog, in, kInputName);
   if (!conversion.Start(message)) return Refused(message);
   std::ostringstream out;
   std::ostringstream notes;
-  const batch::RowTotals totals = conversion.Run(out, notes, nullptr);
-  const int status = batch::FinishRows(*options, totals, notes);
+  const RowTotals totals = conversion.Run(out, notes, nullptr);
+  const int status = FinishRows(*options, totals, notes);
 
   json response{{"ok", true}, {"exitStatus", status}, {"output", out.str()}};
   json noteLines = json::array();
   if (mistyped) {
     noteLines.push_back(std::string(kInputName) + ":1: read as a row, not as a header: it names " +
-                        (batch::FixesReadings(options->command) ? "no column td1 or td2"
+                        (FixesReadings(options->command) ? "no column td1 or td2"
                                                                  : "no column lat or lon"));
   }
   std::string summary;
@@ -445,9 +445,9 @@ std::string ConvertResponse(std::string_view requestText, const std::string& sta
   }
   response["notes"] = noteLines;
   response["message"] = summary;
-  if (options->format == batch::OutputFormat::Csv) {
+  if (options->format == OutputFormat::Csv) {
     json table = TableOf(out.str());
-    const batch::PreparedChain* chain =
+    const PreparedChain* chain =
         options->chain      ? catalog.Find(*options->chain, options->pairs, message)
         : options->autoChain ? ChosenChain(table, catalog)
                              : nullptr;

@@ -31,14 +31,14 @@
 #include <thread>
 #include <vector>
 
-#include "batch/auto_chain.h"
-#include "batch/batch_options.h"
-#include "batch/chain_catalog.h"
-#include "batch/convert_rows.h"
-#include "batch/number_text.h"
-#include "batch/offset_field.h"
-#include "batch/offset_spread.h"
-#include "batch/row_conversion.h"
+#include "rows/auto_chain.h"
+#include "cli/command_line.h"
+#include "stations/chain_catalog.h"
+#include "cli/convert_rows.h"
+#include "text/number_text.h"
+#include "rows/offset_field.h"
+#include "rows/offset_spread.h"
+#include "rows/row_conversion.h"
 #include "chain/ellipsoid.h"
 #include "fix/crossing_search.h"
 #include "tests/support/land_path_field.h"
@@ -57,12 +57,12 @@ const fs::path kShippedData = fs::path(DIALGP_SOURCE_DIR) / "data";
 // receiver shows them, and a start 10 to 30 km off, all in degrees north and east.
 struct Row {
   double latitude, longitude;
-  batch::PairValues readings;
+  PairValues readings;
   double startLatitude, startLongitude;
 };
 
-batch::ChainCatalog& Catalog() {
-  static batch::ChainCatalog catalog(kDatums[2], kShippedData.string());
+ChainCatalog& Catalog() {
+  static ChainCatalog catalog(kDatums[2], kShippedData.string());
   return catalog;
 }
 
@@ -75,14 +75,14 @@ constexpr ChainChoice k8000WX{8000, {'W', 'X'}};
 // The Northeast U.S. chain, Seneca with Caribou and Nantucket.
 constexpr ChainChoice k9960WX{9960, {'W', 'X'}};
 
-const batch::PreparedChain& ChainOf(const ChainChoice& choice) {
+const PreparedChain& ChainOf(const ChainChoice& choice) {
   std::string message;
-  const batch::PreparedChain* chain = Catalog().Find(choice.gri, choice.pairs, message);
+  const PreparedChain* chain = Catalog().Find(choice.gri, choice.pairs, message);
   if (chain == nullptr) throw std::runtime_error(message);
   return *chain;
 }
 
-const batch::PreparedChain& Chain8000() { return ChainOf(k8000WX); }
+const PreparedChain& Chain8000() { return ChainOf(k8000WX); }
 
 // An area of positions, degrees north and east.
 struct Area {
@@ -102,8 +102,8 @@ std::vector<Row> MakeRows(std::size_t count, const Area& area = kChainArea,
   for (Row& row : rows) {
     row.latitude = latitude(random);
     row.longitude = longitude(random);
-    const batch::PairValues exact =
-        batch::ConvertPositionToReadings(ChainOf(choice), row.latitude, row.longitude, {0.0, 0.0});
+    const PairValues exact =
+        ConvertPositionToReadings(ChainOf(choice), row.latitude, row.longitude, {0.0, 0.0});
     row.readings = {std::round(exact[0] * 100.0) / 100.0, std::round(exact[1] * 100.0) / 100.0};
     row.startLatitude = row.latitude + offset(random);
     row.startLongitude = row.longitude + offset(random);
@@ -120,13 +120,13 @@ std::string FixList(const std::vector<Row>& rows, std::size_t count) {
   std::string text = "td1,td2,near_lat,near_lon\n";
   for (std::size_t i = 0; i < count; ++i) {
     const Row& row = rows[i];
-    batch::AppendFixed(text, row.readings[0], 2);
+    AppendFixed(text, row.readings[0], 2);
     text += ',';
-    batch::AppendFixed(text, row.readings[1], 2);
+    AppendFixed(text, row.readings[1], 2);
     text += ',';
-    batch::AppendFixed(text, row.startLatitude, 4);
+    AppendFixed(text, row.startLatitude, 4);
     text += ',';
-    batch::AppendFixed(text, row.startLongitude, 4);
+    AppendFixed(text, row.startLongitude, 4);
     text += '\n';
   }
   return text;
@@ -136,9 +136,9 @@ std::string FixList(const std::vector<Row>& rows, std::size_t count) {
 std::string BareFixList(const std::vector<Row>& rows, std::size_t count) {
   std::string text = "td1,td2\n";
   for (std::size_t i = 0; i < count; ++i) {
-    batch::AppendFixed(text, rows[i].readings[0], 2);
+    AppendFixed(text, rows[i].readings[0], 2);
     text += ',';
-    batch::AppendFixed(text, rows[i].readings[1], 2);
+    AppendFixed(text, rows[i].readings[1], 2);
     text += '\n';
   }
   return text;
@@ -147,9 +147,9 @@ std::string BareFixList(const std::vector<Row>& rows, std::size_t count) {
 std::string PositionList(const std::vector<Row>& rows) {
   std::string text = "lat,lon\n";
   for (const Row& row : rows) {
-    batch::AppendFixed(text, row.latitude, 6);
+    AppendFixed(text, row.latitude, 6);
     text += ',';
-    batch::AppendFixed(text, row.longitude, 6);
+    AppendFixed(text, row.longitude, 6);
     text += '\n';
   }
   return text;
@@ -172,13 +172,13 @@ class CountingBuffer final : public std::streambuf {
 };
 
 // Seconds of converting the list in-process with the options, its output counted and dropped.
-double ConvertList(const batch::BatchOptions& options, const std::string& list) {
+double ConvertList(const BatchOptions& options, const std::string& list) {
   const auto start = Clock::now();
   std::istringstream input(list);
   CountingBuffer sink;
   std::ostream out(&sink);
   std::ostringstream notes;
-  batch::RowConversion conversion(options, Catalog(), input, "bench");
+  RowConversion conversion(options, Catalog(), input, "bench");
   std::string message;
   if (!conversion.Start(message)) throw std::runtime_error(message);
   benchmark::DoNotOptimize(conversion.Run(out, notes, nullptr));
@@ -186,9 +186,9 @@ double ConvertList(const batch::BatchOptions& options, const std::string& list) 
 }
 
 // The same with the command on a chain, by default 8000 W/X.
-double ConvertList(batch::Command command, const std::string& list,
+double ConvertList(Command command, const std::string& list,
                    const ChainChoice& choice = k8000WX) {
-  batch::BatchOptions options;
+  BatchOptions options;
   options.command = command;
   options.chain = choice.gri;
   options.pairs = choice.pairs;
@@ -197,21 +197,21 @@ double ConvertList(batch::Command command, const std::string& list,
 }
 
 double SolveRows(const std::vector<Row>& rows, const ChainChoice& choice = k8000WX) {
-  const batch::PreparedChain& chain = ChainOf(choice);
+  const PreparedChain& chain = ChainOf(choice);
   const auto start = Clock::now();
   for (const Row& row : rows) {
-    benchmark::DoNotOptimize(batch::ConvertReadingsToFix(chain, row.readings, {0.0, 0.0},
+    benchmark::DoNotOptimize(ConvertReadingsToFix(chain, row.readings, {0.0, 0.0},
                                                          row.startLatitude, row.startLongitude));
   }
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 double ComputeReadings(const std::vector<Row>& rows) {
-  const batch::PreparedChain& chain = Chain8000();
+  const PreparedChain& chain = Chain8000();
   const auto start = Clock::now();
   for (const Row& row : rows) {
     benchmark::DoNotOptimize(
-        batch::ConvertPositionToReadings(chain, row.latitude, row.longitude, {0.0, 0.0}));
+        ConvertPositionToReadings(chain, row.latitude, row.longitude, {0.0, 0.0}));
   }
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -219,7 +219,7 @@ double ComputeReadings(const std::vector<Row>& rows) {
 // The computation alone and the command on its list, in turn, each iteration; the figures are
 // the fastest of each, since on a shared machine other work only ever adds time.
 template <typename Alone>
-void SideBySide(benchmark::State& state, Alone alone, batch::Command command,
+void SideBySide(benchmark::State& state, Alone alone, Command command,
                 const std::string& list) {
   const auto rows = static_cast<double>(Rows().size());
   double bestAlone = 1e9;
@@ -239,7 +239,7 @@ void SideBySide(benchmark::State& state, Alone alone, batch::Command command,
 // the same starts.
 void FixListBesideTheSolver(benchmark::State& state) {
   SideBySide(
-      state, [](const std::vector<Row>& rows) { return SolveRows(rows); }, batch::Command::Fix,
+      state, [](const std::vector<Row>& rows) { return SolveRows(rows); }, Command::Fix,
       FixList(Rows(), Rows().size()));
 }
 BENCHMARK(FixListBesideTheSolver)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -255,9 +255,9 @@ void WithoutStartsOver(benchmark::State& state, const Area& area, const ChainCho
   double bestStarted = 1e9;
   double bestSolver = 1e9;
   for (auto _ : state) {
-    const double seconds = ConvertList(batch::Command::Fix, bare, choice);
+    const double seconds = ConvertList(Command::Fix, bare, choice);
     bestBare = std::min(bestBare, seconds);
-    bestStarted = std::min(bestStarted, ConvertList(batch::Command::Fix, started, choice));
+    bestStarted = std::min(bestStarted, ConvertList(Command::Fix, started, choice));
     bestSolver = std::min(bestSolver, SolveRows(rows, choice));
     state.SetIterationTime(seconds);
   }
@@ -310,7 +310,7 @@ void CrossingSearchBuiltOncePerChain(benchmark::State& state) {
     slowest = 0.0;
     for (const std::array<char, 2>& letters : choices) {
       std::string message;
-      const batch::PreparedChain* chain = Catalog().Find(8000, letters, message);
+      const PreparedChain* chain = Catalog().Find(8000, letters, message);
       if (chain == nullptr) throw std::runtime_error(message);
       const auto start = Clock::now();
       const CrossingSearch search(chain->terms, chain->ellipsoid, chain->chain, 2000.0e3);
@@ -324,7 +324,7 @@ BENCHMARK(CrossingSearchBuiltOncePerChain)->Iterations(3)->Unit(benchmark::kMill
 
 // `readings` of the positions beside the readings computation alone.
 void ReadingsListBesideTheComputation(benchmark::State& state) {
-  SideBySide(state, ComputeReadings, batch::Command::Readings, PositionList(Rows()));
+  SideBySide(state, ComputeReadings, Command::Readings, PositionList(Rows()));
 }
 BENCHMARK(ReadingsListBesideTheComputation)
     ->UseManualTime()
@@ -488,20 +488,20 @@ void FixAutoChainOverNorthAmerica(benchmark::State& state) {
   std::string given = "gri,pair1,pair2,td1,td2,near_lat,near_lon\n";
   for (const testing::AreaRow& row : rows) {
     std::string cells;
-    batch::AppendFixed(cells, row.readings[0], 2);
+    AppendFixed(cells, row.readings[0], 2);
     cells += ',';
-    batch::AppendFixed(cells, row.readings[1], 2);
+    AppendFixed(cells, row.readings[1], 2);
     cells += ',';
-    batch::AppendFixed(cells, row.start.latitude, 4);
+    AppendFixed(cells, row.start.latitude, 4);
     cells += ',';
-    batch::AppendFixed(cells, row.start.longitude, 4);
+    AppendFixed(cells, row.start.longitude, 4);
     automatic += cells + '\n';
     given += std::to_string(row.chain->gri) + ',' + row.chain->letters[0] + ',' +
              row.chain->letters[1] + ',' + cells + '\n';
   }
   const auto convert = [&](const std::string& list, bool autoChain) {
-    batch::BatchOptions options;
-    options.command = batch::Command::Fix;
+    BatchOptions options;
+    options.command = Command::Fix;
     options.autoChain = autoChain;
     options.quiet = true;
     return ConvertList(options, list);
@@ -513,9 +513,9 @@ void FixAutoChainOverNorthAmerica(benchmark::State& state) {
   double fixShare = 0.0;
   std::size_t candidates = 0;
   for (auto _ : state) {
-    batch::BatchOptions options;
-    batch::AutoChainChoice choice(Catalog(), options);
-    std::vector<batch::AutoFix> fixes;
+    BatchOptions options;
+    AutoChainChoice choice(Catalog(), options);
+    std::vector<AutoFix> fixes;
     int single = 0;
     const auto start = Clock::now();
     for (const testing::AreaRow& row : rows) {
@@ -555,32 +555,32 @@ double Quantile(std::vector<double> values, double share) {
 // suggests it) and with --calibration; the time is the calibrated list's.
 void FixCalibratedOnALandPathField(benchmark::State& state) {
   std::string message;
-  const batch::PreparedChain* chain = Catalog().Find(9960, {'W', 'X'}, message);
+  const PreparedChain* chain = Catalog().Find(9960, {'W', 'X'}, message);
   if (chain == nullptr) {
     state.SkipWithError(message.c_str());
     return;
   }
   const std::vector<testing::FieldPoint> known = testing::FieldPoints(*chain, 200, 23);
   const std::vector<testing::FieldPoint> points = testing::FieldPoints(*chain, 10000, 1225);
-  std::vector<batch::KnownMark> marks;
-  std::vector<batch::PairValues> offsets;
+  std::vector<KnownMark> marks;
+  std::vector<PairValues> offsets;
   for (const testing::FieldPoint& point : known) {
     marks.push_back({chain,
                      {point.latitude, point.longitude},
-                     batch::OffsetsAt(*chain, point.latitude, point.longitude, point.readings),
+                     OffsetsAt(*chain, point.latitude, point.longitude, point.readings),
                      0});
     offsets.push_back(marks.back().offsets);
   }
-  batch::BatchOptions options;
-  options.command = batch::Command::Fix;
+  BatchOptions options;
+  options.command = Command::Fix;
   options.chain = 9960;
   options.pairs = {'W', 'X'};
   options.quiet = true;
-  batch::BatchOptions median = options;
-  median.asf = batch::SpreadOf(offsets).median;
-  batch::BatchOptions calibrated = options;
+  BatchOptions median = options;
+  median.asf = SpreadOf(offsets).median;
+  BatchOptions calibrated = options;
   calibrated.calibration = "marks";
-  const batch::OffsetField field(marks, calibrated.calibrationRadiusKm);
+  const OffsetField field(marks, calibrated.calibrationRadiusKm);
   std::vector<double> none;
   std::vector<double> mean;
   std::vector<double> followed;

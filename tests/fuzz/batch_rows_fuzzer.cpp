@@ -12,18 +12,18 @@
 #include <sstream>
 #include <string>
 
-#include "batch/batch_options.h"
-#include "batch/chain_catalog.h"
-#include "batch/convert_rows.h"
-#include "batch/csv_reader.h"
+#include "cli/command_line.h"
+#include "stations/chain_catalog.h"
+#include "cli/convert_rows.h"
+#include "text/csv_reader.h"
 #include "chain/ellipsoid.h"
 #include "tests/fuzz/fuzz_run.h"
 
 namespace dialgp::fuzz {
 namespace {
 
-batch::ChainCatalog& Catalog() {
-  static batch::ChainCatalog catalog(kDatums[2],
+ChainCatalog& Catalog() {
+  static ChainCatalog catalog(kDatums[2],
                                      (std::filesystem::path(DIALGP_SOURCE_DIR) / "data").string());
   if (!catalog.ok()) Fault("the shipped transmitter file cannot be read");
   return catalog;
@@ -35,13 +35,13 @@ batch::ChainCatalog& Catalog() {
 std::int64_t RecordsAfterHeader(const std::string& text, char& separator, std::size_t& headerWidth,
                                 std::size_t& narrowest) {
   std::istringstream in(text);
-  batch::CsvReader reader(in, batch::CsvReader::Splitting::Quick, separator);
-  batch::CsvRecord record;
+  CsvReader reader(in, CsvReader::Splitting::Quick, separator);
+  CsvRecord record;
   std::int64_t records = -1;
   narrowest = SIZE_MAX;
   for (;;) {
     switch (reader.Read(record)) {
-      case batch::CsvReader::Next::Record:
+      case CsvReader::Next::Record:
         if (records < 0) {
           headerWidth = record.fields.size();
         } else {
@@ -49,10 +49,10 @@ std::int64_t RecordsAfterHeader(const std::string& text, char& separator, std::s
         }
         ++records;
         continue;
-      case batch::CsvReader::Next::End:
+      case CsvReader::Next::End:
         separator = reader.separator();
         return records;
-      case batch::CsvReader::Next::Malformed:
+      case CsvReader::Next::Malformed:
         separator = reader.separator();
         return -2;
     }
@@ -65,16 +65,16 @@ std::int64_t RecordsAfterHeader(const std::string& text, char& separator, std::s
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dialgp;
   if (size < 1) return 0;
-  batch::BatchOptions options;
-  constexpr batch::Command kCommands[] = {batch::Command::Fix, batch::Command::Readings,
-                                          batch::Command::Calibrate, batch::Command::Retd};
+  BatchOptions options;
+  constexpr Command kCommands[] = {Command::Fix, Command::Readings,
+                                          Command::Calibrate, Command::Retd};
   options.command = kCommands[(data[0] & 0x3f) % 4];
-  options.format = static_cast<batch::OutputFormat>(((data[0] & 0x3f) / 4) % 4);
+  options.format = static_cast<OutputFormat>(((data[0] & 0x3f) / 4) % 4);
   options.toPairs = {'Y', 'Z'};
   options.completeReadings = ((data[0] & 0x3f) / 16) % 2 == 1;
   options.chain = 8000;
   options.pairs = {'W', 'X'};
-  options.near = batch::StartPosition{55.0, 37.0};
+  options.near = StartPosition{55.0, 37.0};
   options.quiet = (data[0] & 0x80) != 0;
   // A headerless list named by --columns: every record is a row.
   const bool named = (data[0] & 0x40) != 0;
@@ -82,23 +82,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
   std::istringstream input(text);
-  batch::RowConversion conversion(options, fuzz::Catalog(), input, "fuzz");
+  RowConversion conversion(options, fuzz::Catalog(), input, "fuzz");
   std::string message;
   if (!conversion.Start(message)) return 0;
   std::ostringstream out;
   std::ostringstream notes;
-  const batch::RowTotals totals = conversion.Run(out, notes, nullptr);
+  const RowTotals totals = conversion.Run(out, notes, nullptr);
 
   std::size_t inputWidth = 0;
   std::size_t inputNarrowest = 0;
   // The output keeps the input's separator, as the list's reader finds it.
-  char separator = batch::CsvReader::kDetectSeparator;
+  char separator = CsvReader::kDetectSeparator;
   std::int64_t inputRecords =
       fuzz::RecordsAfterHeader(text, separator, inputWidth, inputNarrowest);
   if (named && inputRecords >= 0) ++inputRecords;  // the first record is a row too
   if (inputRecords >= 0 && totals.rows != inputRecords) fuzz::Fault("a row was lost or added");
   switch (options.format) {
-    case batch::OutputFormat::Csv: {
+    case OutputFormat::Csv: {
       std::size_t width = 0;
       std::size_t narrowest = 0;
       const std::int64_t rows = fuzz::RecordsAfterHeader(out.str(), separator, width, narrowest);
@@ -107,15 +107,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (rows > 0 && narrowest < width) fuzz::Fault("an output row narrower than the header");
       break;
     }
-    case batch::OutputFormat::Gpx: {
+    case OutputFormat::Gpx: {
       pugi::xml_document document;
       if (!document.load_string(out.str().c_str())) fuzz::Fault("the GPX output is not XML");
       break;
     }
-    case batch::OutputFormat::GeoJson:
+    case OutputFormat::GeoJson:
       if (!nlohmann::json::accept(out.str())) fuzz::Fault("the GeoJSON output is not JSON");
       break;
-    case batch::OutputFormat::Kml: {
+    case OutputFormat::Kml: {
       // Every row is a Placemark, with a position or in the folder of those without.
       pugi::xml_document document;
       if (!document.load_string(out.str().c_str())) fuzz::Fault("the KML output is not XML");

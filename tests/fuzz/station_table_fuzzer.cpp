@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "batch/station_table.h"
+#include "stations/station_table.h"
 #include "chain/ellipsoid.h"
 #include "stations/chain_records.h"
 #include "stations/transmitter_file_text.h"
@@ -22,8 +22,8 @@
 namespace dialgp::fuzz {
 namespace {
 
-void CheckRecords(const stations::StationChain& chain, const Datum& datum) {
-  const stations::DatumRecords records = stations::BuildDatumRecords(chain, datum);
+void CheckRecords(const StationChain& chain, const Datum& datum) {
+  const DatumRecords records = BuildDatumRecords(chain, datum);
   // A station is left out only with a note (a coding delay that another datum's baseline
   // delay tips out of its field), and so is a chain it leaves with one secondary.
   if (records.Records() == 0 ? records.notes.empty()
@@ -45,8 +45,8 @@ void CheckRecords(const stations::StationChain& chain, const Datum& datum) {
     start = end + 2;
   }
   if (lines != records.Records()) Fault("records and lines differ");
-  const std::string file = stations::WithChain(" 9999M\r\n", chain.gri, records.text);
-  const auto held = stations::ChainsInFile(file);
+  const std::string file = WithChain(" 9999M\r\n", chain.gri, records.text);
+  const auto held = ChainsInFile(file);
   if (std::find(held.begin(), held.end(), chain.gri) == held.end()) Fault("chain not in file");
 }
 
@@ -59,15 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int64_t lines =
       static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n')) + 1;
   std::istringstream input(text);
-  const batch::StationTable table = batch::ReadStationTable(input);
+  const StationTable table = ReadStationTable(input);
   for (const auto* notes : {&table.faults, &table.skippedRows, &table.skippedChains}) {
-    for (const batch::TableNote& note : *notes) {
+    for (const TableNote& note : *notes) {
       if (note.line < 1 || note.line > lines) fuzz::Fault("a note outside the table's lines");
       if (note.text.empty()) fuzz::Fault("a note without a text");
     }
   }
   if (!table.faults.empty()) return 0;
-  for (const stations::StationChain& chain : table.chains) {
+  for (const StationChain& chain : table.chains) {
     // The Wgs72 and Wgs84 datums; NAD 27 needs PROJ.
     fuzz::CheckRecords(chain, kDatums[0]);
     fuzz::CheckRecords(chain, kDatums[2]);

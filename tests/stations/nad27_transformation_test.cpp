@@ -8,7 +8,7 @@
 #include <numbers>
 #include <string>
 
-namespace dialgp::stations {
+namespace dialgp {
 namespace {
 
 // Metres per degree of a great circle: within 1% of a degree of latitude anywhere, close
@@ -139,4 +139,4 @@ TEST(Wgs84ToNad27, RefusesPositionsItCannotConvertWithoutAGrid) {
 }
 
 }  // namespace
-}  // namespace dialgp::stations
+}  // namespace dialgp

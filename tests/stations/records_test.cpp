@@ -17,7 +17,7 @@
 #include "stations/wgs72_transformation.h"
 #include "tests/support/fake_platform.h"
 
-namespace dialgp::stations {
+namespace dialgp {
 namespace {
 
 constexpr const Datum& kWgs72 = kDatums[0];
@@ -208,4 +208,4 @@ TEST(Wgs72Transformation, AgreesWithProjToTheMillimetre) {
 }
 
 }  // namespace
-}  // namespace dialgp::stations
+}  // namespace dialgp

@@ -19,7 +19,7 @@
 #include "setup/select_stations.h"
 #include "setup/transmitter_record.h"
 #include "tests/support/fake_platform.h"
-#include "batch/station_table.h"
+#include "stations/station_table.h"
 
 namespace dialgp::testing {
 namespace {
@@ -40,9 +40,9 @@ FakeFileSystem OneFile(std::string_view name, const std::string& text) {
   return files;
 }
 
-std::vector<stations::StationChain> TableChains() {
+std::vector<StationChain> TableChains() {
   std::ifstream in(kData / "loran_c_stations.csv");
-  const batch::StationTable table = batch::ReadStationTable(in);
+  const StationTable table = ReadStationTable(in);
   EXPECT_TRUE(table.faults.empty());
   return table.chains;
 }
@@ -110,16 +110,16 @@ TEST(ShippedFiles, LookedUpAndPrecomputedTheyGiveThePublishedEmissionDelays) {
   // A coding delay found from the emission delay is rounded to the whole microsecond; a
   // published one gives the published emission delay to 0.47 us (land paths and rounding).
   constexpr double kEmissionDelayTolerance = 0.5;  // microseconds
-  const std::vector<stations::StationChain> chains = TableChains();
+  const std::vector<StationChain> chains = TableChains();
   for (const Datum& datum : kDatums) {
     const std::string text = ReadWhole(kData / datum.transmitterFile);
-    for (const stations::StationChain& chain : chains) {
+    for (const StationChain& chain : chains) {
       // FNAD. holds the chains of North America only.
       if (text.find(" " + std::to_string(chain.gri) + "M") == std::string::npos) continue;
       // Each pair of neighbouring secondaries, asked in file order.
       for (std::size_t i = 0; i + 1 < chain.secondaries.size(); ++i) {
-        const stations::ChainStation& first = chain.secondaries[i];
-        const stations::ChainStation& second = chain.secondaries[i + 1];
+        const ChainStation& first = chain.secondaries[i];
+        const ChainStation& second = chain.secondaries[i + 1];
         SCOPED_TRACE(std::string(datum.transmitterFile) + " " + std::to_string(chain.gri) +
                      first.letter + second.letter);
         const std::string gri = std::to_string(chain.gri);

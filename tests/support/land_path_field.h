@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "batch/batch_options.h"
-#include "batch/chain_catalog.h"
-#include "batch/convert_rows.h"
-#include "batch/csv_reader.h"
-#include "batch/number_text.h"
-#include "batch/offset_field.h"
-#include "batch/row_conversion.h"
+#include "cli/command_line.h"
+#include "stations/chain_catalog.h"
+#include "cli/convert_rows.h"
+#include "text/csv_reader.h"
+#include "text/number_text.h"
+#include "rows/offset_field.h"
+#include "rows/row_conversion.h"
 
 namespace dialgp::testing {
 
@@ -59,7 +59,7 @@ inline double LandShare(double fromLatitude, double fromLongitude, double toLati
 
 // The field's offsets of the chain's pairs at a place: each secondary's path delay less the
 // master's.
-inline batch::PairValues LandPathOffsets(const batch::PreparedChain& chain, double latitude,
+inline PairValues LandPathOffsets(const PreparedChain& chain, double latitude,
                                          double longitude) {
   constexpr double kDegrees = 180.0 / std::numbers::pi;
   const auto delay = [&](double stationLatitude, double stationWestLongitude) {
@@ -68,7 +68,7 @@ inline batch::PairValues LandPathOffsets(const batch::PreparedChain& chain, doub
                                              longitude);
   };
   const double master = delay(chain.chain.masterLatitude[0], chain.chain.masterLongitude[0]);
-  batch::PairValues offsets{};
+  PairValues offsets{};
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
     offsets[pair] =
         delay(chain.chain.secondaryLatitude[pair], chain.chain.secondaryLongitude[pair]) - master;
@@ -79,12 +79,12 @@ inline batch::PairValues LandPathOffsets(const batch::PreparedChain& chain, doub
 struct FieldPoint {
   double latitude = 0.0;  // the true position, degrees north and east
   double longitude = 0.0;
-  batch::PairValues offsets{};   // the field's there
-  batch::PairValues readings{};  // observed there, to 0.01 us
+  PairValues offsets{};   // the field's there
+  PairValues readings{};  // observed there, to 0.01 us
 };
 
 // `count` points uniform over the area, with their readings on the chain.
-inline std::vector<FieldPoint> FieldPoints(const batch::PreparedChain& chain, int count,
+inline std::vector<FieldPoint> FieldPoints(const PreparedChain& chain, int count,
                                            std::uint32_t seed) {
   std::mt19937 random(seed);
   std::uniform_real_distribution<double> north(kFieldSouth, kFieldNorth);
@@ -94,7 +94,7 @@ inline std::vector<FieldPoint> FieldPoints(const batch::PreparedChain& chain, in
     point.latitude = north(random);
     point.longitude = east(random);
     point.offsets = LandPathOffsets(chain, point.latitude, point.longitude);
-    point.readings = batch::ConvertPositionToReadings(chain, point.latitude, point.longitude,
+    point.readings = ConvertPositionToReadings(chain, point.latitude, point.longitude,
                                                       point.offsets);
     for (double& reading : point.readings) reading = std::round(reading * 100.0) / 100.0;
   }
@@ -104,41 +104,41 @@ inline std::vector<FieldPoint> FieldPoints(const batch::PreparedChain& chain, in
 // The position errors, metres, of the points' readings converted by `dialgp fix` in-process
 // with the options (each row started 0.1 degree off its point) against the true positions;
 // a row without a fix counts as an infinite error.
-inline std::vector<double> FixErrors(batch::ChainCatalog& catalog,
-                                     const batch::PreparedChain& chain,
+inline std::vector<double> FixErrors(ChainCatalog& catalog,
+                                     const PreparedChain& chain,
                                      const std::vector<FieldPoint>& points,
-                                     const batch::BatchOptions& options,
-                                     const batch::OffsetField* calibration) {
+                                     const BatchOptions& options,
+                                     const OffsetField* calibration) {
   std::string list = "td1,td2,near_lat,near_lon\n";
   for (const FieldPoint& point : points) {
-    batch::AppendFixed(list, point.readings[0], 2);
+    AppendFixed(list, point.readings[0], 2);
     list += ',';
-    batch::AppendFixed(list, point.readings[1], 2);
+    AppendFixed(list, point.readings[1], 2);
     list += ',';
-    batch::AppendFixed(list, point.latitude + 0.1, 4);
+    AppendFixed(list, point.latitude + 0.1, 4);
     list += ',';
-    batch::AppendFixed(list, point.longitude - 0.1, 4);
+    AppendFixed(list, point.longitude - 0.1, 4);
     list += '\n';
   }
   std::istringstream input(list);
   std::ostringstream out;
   std::ostringstream notes;
-  batch::RowConversion conversion(options, catalog, input, "points", calibration);
+  RowConversion conversion(options, catalog, input, "points", calibration);
   std::string message;
   if (!conversion.Start(message)) return {};
   (void)conversion.Run(out, notes, nullptr);
   std::istringstream written(out.str());
-  batch::CsvReader reader(written);
-  batch::CsvRecord record;
+  CsvReader reader(written);
+  CsvRecord record;
   std::vector<double> errors;
-  if (reader.Read(record) != batch::CsvReader::Next::Record) return errors;  // the header
+  if (reader.Read(record) != CsvReader::Next::Record) return errors;  // the header
   // The added lat and lon follow the four input columns.
   for (const FieldPoint& point : points) {
-    if (reader.Read(record) != batch::CsvReader::Next::Record) break;
-    const auto latitude = batch::ParseNumber(record.fields.at(4));
-    const auto longitude = batch::ParseNumber(record.fields.at(5));
+    if (reader.Read(record) != CsvReader::Next::Record) break;
+    const auto latitude = ParseNumber(record.fields.at(4));
+    const auto longitude = ParseNumber(record.fields.at(5));
     errors.push_back(latitude && longitude
-                         ? 1000.0 * batch::KilometresBetween(chain,
+                         ? 1000.0 * KilometresBetween(chain,
                                                              {point.latitude, point.longitude},
                                                              {*latitude, *longitude})
                          : std::numeric_limits<double>::infinity());

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "batch/chain_catalog.h"
-#include "batch/reception.h"
-#include "batch/row_conversion.h"
+#include "stations/chain_catalog.h"
+#include "rows/reception.h"
+#include "rows/row_conversion.h"
 
 namespace dialgp::testing {
 
@@ -26,23 +26,23 @@ struct Area {
 inline constexpr Area kNorthAmericaAndTheAtlantic{15.0, 72.0, -170.0, -5.0};
 
 struct AreaRow {
-  const batch::PreparedChain* chain = nullptr;  // the chain and pairs the readings are of
+  const PreparedChain* chain = nullptr;  // the chain and pairs the readings are of
   double latitude = 0.0;                        // the true position, degrees north and east
   double longitude = 0.0;
-  batch::PairValues readings{};
-  batch::StartPosition start;
+  PairValues readings{};
+  StartPosition start;
 };
 
 // The chain and pair choices (pairs in file order) of the catalog whose master lies in the
 // area.
-inline std::vector<const batch::PreparedChain*> PairChoicesIn(batch::ChainCatalog& catalog,
+inline std::vector<const PreparedChain*> PairChoicesIn(ChainCatalog& catalog,
                                                               const Area& area) {
-  std::vector<const batch::PreparedChain*> choices;
-  for (const batch::ChainListing& listing : catalog.chains()) {
+  std::vector<const PreparedChain*> choices;
+  for (const ChainListing& listing : catalog.chains()) {
     for (std::size_t i = 0; i < listing.secondaries.size(); ++i) {
       for (std::size_t j = i + 1; j < listing.secondaries.size(); ++j) {
         std::string message;
-        const batch::PreparedChain* chain =
+        const PreparedChain* chain =
             catalog.Find(listing.gri, {listing.secondaries[i], listing.secondaries[j]}, message);
         if (chain == nullptr) continue;
         const double latitude = chain->chain.masterLatitude[0] * 180.0 / std::numbers::pi;
@@ -59,10 +59,10 @@ inline std::vector<const batch::PreparedChain*> PairChoicesIn(batch::ChainCatalo
 
 // `count` rows over the area, each at a position within `rangeKm` of its pair choice's three
 // stations, with a start up to `startKm` off it.
-inline std::vector<AreaRow> RowsOverAnArea(batch::ChainCatalog& catalog, const Area& area,
+inline std::vector<AreaRow> RowsOverAnArea(ChainCatalog& catalog, const Area& area,
                                            int count, double rangeKm, double startKm,
                                            std::uint32_t seed) {
-  const std::vector<const batch::PreparedChain*> choices = PairChoicesIn(catalog, area);
+  const std::vector<const PreparedChain*> choices = PairChoicesIn(catalog, area);
   std::vector<AreaRow> rows;
   if (choices.empty()) return rows;
   std::mt19937 random(seed);
@@ -78,9 +78,9 @@ inline std::vector<AreaRow> RowsOverAnArea(batch::ChainCatalog& catalog, const A
     for (int attempt = 0; attempt < 1000; ++attempt) {
       row.latitude = std::asin(sine(random)) * 180.0 / std::numbers::pi;
       row.longitude = east(random);
-      const batch::ReadingsWithAccuracy at = batch::ConvertPositionToReadingsWithAccuracy(
+      const ReadingsWithAccuracy at = ConvertPositionToReadingsWithAccuracy(
           *row.chain, row.latitude, row.longitude, {0.0, 0.0}, 0.1);
-      if (!batch::ReceptionOf(at.stationMetres, rangeKm * 1000.0).within) continue;
+      if (!ReceptionOf(at.stationMetres, rangeKm * 1000.0).within) continue;
       for (std::size_t pair = 0; pair < 2; ++pair) {
         row.readings[pair] = std::round(at.readings[pair] * 100.0) / 100.0;
       }

@@ -1,0 +1,77 @@
+// The pair choices near a position: first the stations' distances, which need no chain
+// prepared, then the accuracy of each choice that passes, from the readings' gradients.
+#include "rows/pair_choice.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <tuple>
+
+#include "fix/crossing_search.h"
+#include "geodesy/geodesic_inverse.h"
+
+namespace dialgp {
+namespace {
+
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+
+double MetresBetween(const EllipsoidTerms& terms, Place position,
+                     const ListedStation& station) {
+  // The geodesic takes west-positive longitudes; both are turned alike.
+  double metres = 0.0;
+  double azimuth = 0.0;
+  GeodesicInverse(terms, position.latitude * kRadiansPerDegree,
+                  -position.longitude * kRadiansPerDegree, station.latitude * kRadiansPerDegree,
+                  -station.longitude * kRadiansPerDegree, metres, azimuth);
+  return metres;
+}
+
+}  // namespace
+
+bool StationsWithinReception(const EllipsoidTerms& terms, const ChainListing& listing,
+                             std::size_t secondary1, std::size_t secondary2,
+                             Place position, double rangeMetres) {
+  for (const ListedStation* station :
+       {&listing.master, &listing.stations.at(secondary1), &listing.stations.at(secondary2)}) {
+    const double metres = MetresBetween(terms, position, *station);
+    if (!(metres <= rangeMetres) || metres < kStationClearanceMetres) return false;
+  }
+  return true;
+}
+
+std::vector<PairChoice> PairChoicesNear(ChainCatalog& catalog, Place position,
+                                        double rangeMetres, double sigma) {
+  const EllipsoidTerms terms(catalog.datum().semiMajorAxis, catalog.datum().semiMinorAxis);
+  std::vector<PairChoice> choices;
+  for (const ChainListing& listing : catalog.chains()) {
+    for (std::size_t first = 0; first < listing.secondaries.size(); ++first) {
+      for (std::size_t second = first + 1; second < listing.secondaries.size(); ++second) {
+        if (!StationsWithinReception(terms, listing, first, second, position, rangeMetres)) {
+          continue;
+        }
+        const std::array<char, kPairCount> letters{listing.secondaries[first],
+                                                   listing.secondaries[second]};
+        std::string message;
+        const PreparedChain* chain = catalog.Find(listing.gri, letters, message);
+        if (chain == nullptr) continue;
+        const ReadingsWithAccuracy at = ConvertPositionToReadingsWithAccuracy(
+            *chain, position.latitude, position.longitude, {0.0, 0.0}, sigma);
+        choices.push_back({listing.gri, listing.name, letters[0], letters[1], at.accuracy});
+      }
+    }
+  }
+  // Lines that run parallel have an infinite error, or none that is a number: they sort last.
+  const auto error = [](const PairChoice& choice) {
+    const double metres = choice.accuracy.errorMetres;
+    return std::isnan(metres) ? std::numeric_limits<double>::infinity() : metres;
+  };
+  std::stable_sort(choices.begin(), choices.end(), [&](const PairChoice& a, const PairChoice& b) {
+    return std::tuple(error(a), a.gri, a.pair1, a.pair2) <
+           std::tuple(error(b), b.gri, b.pair1, b.pair2);
+  });
+  return choices;
+}
+
+}  // namespace dialgp

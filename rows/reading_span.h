@@ -1,0 +1,27 @@
+// The readings a pair can show anywhere within reception: a time difference lies within the
+// baseline's travel time either side of the emission delay, so a reading outside that span
+// fits no position, however the solver is started.
+#pragma once
+
+#include <cstddef>
+
+#include "stations/chain_catalog.h"
+
+namespace dialgp {
+
+struct ReadingSpan {
+  double low = 0.0;  // in the pair's reading units
+  double high = 0.0;
+};
+
+// The span of pair `pair`'s computed readings: the emission delay less and plus the baseline's
+// path term (with the ground-wave correction), widened by kReadingSpanMargin. A single-station
+// pair reads its station's path term, from 0 to that of half the earth's circumference.
+[[nodiscard]] ReadingSpan PairReadingSpan(const PreparedChain& chain, std::size_t pair);
+
+// The ground-wave correction is not quite additive along a path: the correction over the
+// baseline plus a stretch beyond it exceeds the sum of both by less than its constant term
+// (0.41 us) at the longest ranges. The span is widened by this many reading units for it.
+inline constexpr double kReadingSpanMargin = 0.5;
+
+}  // namespace dialgp

@@ -1,0 +1,117 @@
+// Row conversions: degrees north and east outside, radians north and WEST inside.
+#include "rows/row_conversion.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "chain/dial_readings.h"
+
+namespace dialgp {
+namespace {
+
+// Full-precision conversions: positions of the batch commands are exact decimal degrees, not
+// the typed degrees of the dialogue with its single-precision constants.
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+
+double LatitudeRadians(double degrees) { return degrees * kRadiansPerDegree; }
+double WestLongitudeRadians(double eastDegrees) { return -eastDegrees * kRadiansPerDegree; }
+
+// East-positive degrees in (-180, 180] of a west-positive longitude in radians.
+double EastLongitudeDegrees(double westRadians) {
+  double degrees = -westRadians * kDegreesPerRadian;
+  degrees = std::remainder(degrees, 360.0);
+  if (degrees <= -180.0) degrees += 360.0;
+  return degrees + 0.0;  // no negative zero
+}
+
+}  // namespace
+
+FixConversion ConvertReadingsToFix(const PreparedChain& chain, const PairValues& observed,
+                                   const PairValues& offsets, double startLatitude,
+                                   double startLongitude) {
+  // The solver matches computed readings to the ones it is given: the observed readings less
+  // the offsets are what the chain's computation gives at the fix.
+  const PairValues computed = {observed[0] - offsets[0], observed[1] - offsets[1]};
+  const FixSolution solution =
+      SolveFix(chain.terms, chain.ellipsoid, chain.chain, LatitudeRadians(startLatitude),
+               WestLongitudeRadians(startLongitude), computed);
+  return {solution.outcome, solution.latitude * kDegreesPerRadian + 0.0,
+          EastLongitudeDegrees(solution.longitude), solution.passes, solution};
+}
+
+PairValues ConvertPositionToReadings(const PreparedChain& chain, double latitude, double longitude,
+                                     const PairValues& offsets) {
+  const PairValues computed = DialReadingsAt(chain.terms, chain.chain, LatitudeRadians(latitude),
+                                             WestLongitudeRadians(longitude));
+  return {computed[0] + offsets[0], computed[1] + offsets[1]};
+}
+
+ReadingsWithAccuracy ConvertPositionToReadingsWithAccuracy(const PreparedChain& chain,
+                                                           double latitude, double longitude,
+                                                           const PairValues& offsets,
+                                                           double sigma) {
+  const ReadingsWithGradients computed = DialReadingsWithGradientsAt(
+      chain.terms, chain.chain, LatitudeRadians(latitude), WestLongitudeRadians(longitude));
+  return {{computed.readings[0] + offsets[0], computed.readings[1] + offsets[1]},
+          AccuracyOf(computed.gradients, sigma),
+          {computed.masterDistance[0], computed.secondaryDistance[0],
+           computed.secondaryDistance[1]},
+          computed.gradients};
+}
+
+void FindCrossings(const CrossingSearch& search, const PairValues& observed,
+                   const PairValues& offsets, std::vector<Crossing>& crossings) {
+  search.Find({observed[0] - offsets[0], observed[1] - offsets[1]}, crossings);
+}
+
+void FindCrossings(const CrossingSearch& search, const PairValues& observed,
+                   const PairValues& offsets, const FixConversion& fix,
+                   std::vector<Crossing>& crossings) {
+  search.Find({observed[0] - offsets[0], observed[1] - offsets[1]}, fix.solution, crossings);
+}
+
+FixAccuracy AccuracyOf(const PreparedChain& chain, const FixConversion& fix, double sigma) {
+  return dialgp::AccuracyOf(GradientsOf(chain.chain, fix.solution.lastPass), sigma);
+}
+
+Place PlaceOf(const Crossing& crossing) {
+  return {crossing.latitude * kDegreesPerRadian + 0.0, EastLongitudeDegrees(crossing.longitude)};
+}
+
+double KilometresBetween(const PreparedChain& chain, Place from, Place to) {
+  double distance = 0.0;
+  double azimuth = 0.0;
+  GeodesicInverse(chain.terms, LatitudeRadians(from.latitude), WestLongitudeRadians(from.longitude),
+                  LatitudeRadians(to.latitude), WestLongitudeRadians(to.longitude), distance,
+                  azimuth);
+  return distance / 1000.0;
+}
+
+PairValues OffsetsAt(const PreparedChain& chain, double latitude, double longitude,
+                     const PairValues& observed) {
+  const PairValues computed = DialReadingsAt(chain.terms, chain.chain, LatitudeRadians(latitude),
+                                             WestLongitudeRadians(longitude));
+  return {observed[0] - computed[0], observed[1] - computed[1]};
+}
+
+std::string NoFixMessage(FixOutcome outcome) {
+  switch (outcome) {
+    case FixOutcome::Converged:
+      return "";
+    case FixOutcome::PassLimit:
+      return "no fix: the solution did not settle within 25 passes (start too far off, or "
+             "readings that fit no position)";
+    case FixOutcome::ParallelLines:
+      return "no fix: the lines of position run parallel here";
+    case FixOutcome::NoFiniteStep:
+      return "no fix: the solution cannot step from here";
+    case FixOutcome::LongitudeTurn:
+      return "no fix: a step would turn more than once round the earth (start too far off?)";
+    case FixOutcome::PastPole:
+      return "no fix: a step would take the latitude past a pole (start too far off?)";
+  }
+  return "no fix";
+}
+
+}  // namespace dialgp

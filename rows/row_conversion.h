@@ -1,0 +1,85 @@
+// One row of a batch, converted on a prepared chain: readings to a fix, a position to its
+// readings, a known position with observed readings to the offsets. Positions are decimal
+// degrees, north and east positive, converted with the full-precision pi/180; readings and
+// offsets are microseconds. Offsets (ASF) are observed minus computed readings, per pair.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "stations/chain_catalog.h"
+#include "rows/reception.h"
+#include "fix/crossing_search.h"
+#include "fix/fix_accuracy.h"
+#include "fix/solve_fix.h"
+
+namespace dialgp {
+
+using PairValues = std::array<double, kPairCount>;
+
+struct FixConversion {
+  FixOutcome outcome = FixOutcome::PassLimit;
+  double latitude = 0.0;   // degrees, north positive; the fix, or where the solver stopped
+  double longitude = 0.0;  // degrees, east positive, in (-180, 180]
+  std::int32_t passes = 0;
+  FixSolution solution;  // the solver's own result, radians, with its last pass
+};
+
+// The position whose computed readings plus `offsets` equal `observed`, by the fix solver
+// from the start position.
+[[nodiscard]] FixConversion ConvertReadingsToFix(const PreparedChain& chain,
+                                                 const PairValues& observed,
+                                                 const PairValues& offsets, double startLatitude,
+                                                 double startLongitude);
+
+// The readings a receiver shows at the position: computed readings plus `offsets`.
+[[nodiscard]] PairValues ConvertPositionToReadings(const PreparedChain& chain, double latitude,
+                                                   double longitude, const PairValues& offsets);
+
+// The readings at the position, as ConvertPositionToReadings gives them, and the accuracy of
+// a fix there for readings of standard deviation `sigma` (microseconds).
+struct ReadingsWithAccuracy {
+  PairValues readings{};
+  FixAccuracy accuracy;
+  StationMetres stationMetres{};  // from the position to the chain's three stations
+  // The computed readings' gradients there, microseconds per metre east and north.
+  std::array<ReadingGradient, kPairCount> gradients{};
+};
+[[nodiscard]] ReadingsWithAccuracy ConvertPositionToReadingsWithAccuracy(
+    const PreparedChain& chain, double latitude, double longitude, const PairValues& offsets,
+    double sigma);
+
+// A position in degrees, north and east positive, longitude in (-180, 180].
+struct Place {
+  double latitude = 0.0;
+  double longitude = 0.0;
+};
+
+// Every crossing within the search's reception whose computed readings plus `offsets` equal
+// `observed`, nearest the master first.
+void FindCrossings(const CrossingSearch& search, const PairValues& observed,
+                   const PairValues& offsets, std::vector<Crossing>& crossings);
+// The same, with the row's fix from its start among them when it lies within reception: the
+// search solves only for the others.
+void FindCrossings(const CrossingSearch& search, const PairValues& observed,
+                   const PairValues& offsets, const FixConversion& fix,
+                   std::vector<Crossing>& crossings);
+[[nodiscard]] Place PlaceOf(const Crossing& crossing);
+
+// The accuracy of a converged fix, from the gradients of the solver's last pass.
+[[nodiscard]] FixAccuracy AccuracyOf(const PreparedChain& chain, const FixConversion& fix,
+                                     double sigma);
+
+// The distance between two positions on the chain's ellipsoid, kilometres.
+[[nodiscard]] double KilometresBetween(const PreparedChain& chain, Place from, Place to);
+
+// The offsets at a known position: observed less computed readings.
+[[nodiscard]] PairValues OffsetsAt(const PreparedChain& chain, double latitude, double longitude,
+                                   const PairValues& observed);
+
+// Why a solution gave no fix, as a row's message.
+std::string NoFixMessage(FixOutcome outcome);
+
+}  // namespace dialgp

@@ -1,0 +1,40 @@
+// The columns of a list found by name in its header.
+#include "text/column_index.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "text/number_text.h"
+
+namespace dialgp {
+
+bool NamesColumn(std::string_view name, std::string_view column) {
+  name = TrimBlanks(name);
+  return std::equal(name.begin(), name.end(), column.begin(), column.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+ColumnIndex IndexColumns(const std::vector<std::string>& names) {
+  ColumnIndex index;
+  const std::pair<std::string_view, int*> columns[] = {
+      {"td1", &index.td1},          {"td2", &index.td2},
+      {"lat", &index.lat},          {"lon", &index.lon},
+      {"gri", &index.gri},          {"pair1", &index.pair1},
+      {"pair2", &index.pair2},      {"near_lat", &index.nearLat},
+      {"near_lon", &index.nearLon}, {"asf1", &index.asf1},
+      {"asf2", &index.asf2},        {"name", &index.name},
+      {"comment", &index.comment},  {"description", &index.comment}};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    for (const auto& [column, slot] : columns) {
+      if (*slot < 0 && NamesColumn(names[i], column)) {
+        *slot = static_cast<int>(i);
+        break;
+      }
+    }
+  }
+  return index;
+}
+
+}  // namespace dialgp
