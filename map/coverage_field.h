@@ -35,14 +35,6 @@ double FarthestStation(const PreparedChain& chain,
                        const std::array<StationPlace, kChainStations>& stations, double latitude,
                        double longitude);
 
-// A rectangle of the plane of a projection.
-struct PlaneBox {
-  double left = 0.0;
-  double top = 0.0;
-  double right = 0.0;
-  double bottom = 0.0;
-};
-
 // The part of the plane of `projection`, in its pixels, that holds the positions within
 // rangeMetres of all three stations: found on a search of a square around the stations, each
 // position found standing for the search's square around it. nullopt when none is found.

@@ -147,17 +147,7 @@ class CoverageMap {
     const MapProjection metres(MapProjection::MiddleOf(positions), 1.0, {0.0, 0.0});
     std::optional<PlaneBox> box = ReceptionBox(chain_, metres, rangeMetres_);
     receptionFound_ = box.has_value();
-    PlaneBox extent = box.value_or(PlaneBox{0.0, 0.0, 0.0, 0.0});
-    bool first = !box;
-    for (const StationPlace& station : stations_) {
-      const MapPoint point = metres.Forward(station.position);
-      if (first) extent = {point.x, point.y, point.x, point.y};
-      first = false;
-      extent.left = std::min(extent.left, point.x);
-      extent.top = std::min(extent.top, point.y);
-      extent.right = std::max(extent.right, point.x);
-      extent.bottom = std::max(extent.bottom, point.y);
-    }
+    PlaneBox extent = *ExtentOf(metres, positions, box);
     // A margin, and at least 100 km of ground round a lone point.
     const double side = std::max({extent.right - extent.left, extent.bottom - extent.top, 1e5});
     const double margin = side * kMarginShare;

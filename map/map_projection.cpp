@@ -123,4 +123,18 @@ GeoPosition MapProjection::MiddleOf(std::span<const GeoPosition> positions) {
           horizontal > 0.0 ? std::atan2(sumY, sumX) / kRadiansPerDegree : 0.0};
 }
 
+std::optional<PlaneBox> ExtentOf(const MapProjection& projection,
+                                 std::span<const GeoPosition> places,
+                                 std::optional<PlaneBox> box) {
+  for (const GeoPosition& place : places) {
+    const MapPoint p = projection.Forward(place);
+    if (!box) box = PlaneBox{p.x, p.y, p.x, p.y};
+    box->left = std::min(box->left, p.x);
+    box->top = std::min(box->top, p.y);
+    box->right = std::max(box->right, p.x);
+    box->bottom = std::max(box->bottom, p.y);
+  }
+  return box;
+}
+
 }  // namespace dialgp

@@ -3,6 +3,7 @@
 // stations, is drawn with the same small distortion near its middle.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <vector>
@@ -20,6 +21,16 @@ struct GeoPosition {
 struct MapPoint {
   double x = 0.0;
   double y = 0.0;
+};
+
+// A rectangle of the plane of a projection.
+struct PlaneBox {
+  double left = 0.0;
+  double top = 0.0;
+  double right = 0.0;
+  double bottom = 0.0;
+  // The longer of its sides.
+  double span() const { return std::max(right - left, bottom - top); }
 };
 
 // The mean radius of the earth, metres: the sphere of the picture.
@@ -58,5 +69,11 @@ class MapProjection {
   double sinCentreLatitude_;
   double cosCentreLatitude_;
 };
+
+// The smallest box that holds `box` (where given) and the places on `projection`; none when
+// there is neither.
+std::optional<PlaneBox> ExtentOf(const MapProjection& projection,
+                                 std::span<const GeoPosition> places,
+                                 std::optional<PlaneBox> box = std::nullopt);
 
 }  // namespace dialgp

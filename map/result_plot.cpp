@@ -52,30 +52,6 @@ GeoPosition Moved(GeoPosition position, double east, double north) {
               east / (kMapSphereRadius * cosLatitude) / kRadiansPerDegree};
 }
 
-// The extent of places on a projection of a metre a pixel about their middle.
-struct Extent {
-  double left = 0.0;
-  double top = 0.0;
-  double right = 0.0;
-  double bottom = 0.0;
-  double span() const { return std::max(right - left, bottom - top); }
-};
-
-Extent ExtentOf(const MapProjection& metres, std::span<const GeoPosition> places) {
-  Extent extent;
-  bool first = true;
-  for (const GeoPosition& place : places) {
-    const MapPoint p = metres.Forward(place);
-    if (first) extent = {p.x, p.y, p.x, p.y};
-    first = false;
-    extent.left = std::min(extent.left, p.x);
-    extent.right = std::max(extent.right, p.x);
-    extent.top = std::min(extent.top, p.y);
-    extent.bottom = std::max(extent.bottom, p.y);
-  }
-  return extent;
-}
-
 // Which of the positions the view holds: all but those far off the others.
 std::vector<bool> NotFarOff(const std::vector<GeoPosition>& positions) {
   std::vector<bool> held(positions.size(), true);
@@ -114,7 +90,7 @@ struct View {
 // The projection that puts `places` in a map `width` pixels wide, and the map's frame.
 View ViewOf(const std::vector<GeoPosition>& places, double width) {
   const MapProjection metres(MapProjection::MiddleOf(places), 1.0, {0.0, 0.0});
-  const Extent extent = ExtentOf(metres, places);
+  const PlaneBox extent = ExtentOf(metres, places).value_or(PlaneBox{});
   const double spanX = std::max(extent.right - extent.left, kLeastSpan);
   const double spanY = std::max(extent.bottom - extent.top, kLeastSpan);
   const double inner = width - 2.0 * kPad;
@@ -303,8 +279,8 @@ std::string PlotSvg(const PreparedChain& chain, const std::vector<PlotPoint>& po
     const MapProjection metres(MapProjection::MiddleOf(framed), 1.0, {0.0, 0.0});
     std::vector<GeoPosition> withStations = framed;
     withStations.insert(withStations.end(), stationPlaces.begin(), stationPlaces.end());
-    if (ExtentOf(metres, withStations).span() <=
-        kStationsCrowd * std::max(ExtentOf(metres, framed).span(), kLeastSpan)) {
+    if (ExtentOf(metres, withStations).value_or(PlaneBox{}).span() <=
+        kStationsCrowd * std::max(ExtentOf(metres, framed).value_or(PlaneBox{}).span(), kLeastSpan)) {
       framed = std::move(withStations);
     }
   }
