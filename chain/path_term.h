@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "chain/chain_setup.h"
-#include "geodesy/secondary_phase.h"
+#include "chain/secondary_phase.h"
 
 namespace dialgp {
 

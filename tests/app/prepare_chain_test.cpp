@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "chain/angles.h"
-#include "geodesy/secondary_phase.h"
+#include "chain/secondary_phase.h"
 #include "tests/fix/fixture_chain.h"
 
 namespace dialgp::testing {

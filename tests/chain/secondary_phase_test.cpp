@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "geodesy/secondary_phase.h"
+#include "chain/secondary_phase.h"
 
 namespace dialgp {
 namespace {

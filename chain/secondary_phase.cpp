@@ -1,6 +1,7 @@
 // The secondary phase correction of LORAN-C ground-wave times over seawater: a fitted curve
-// in the free-space time, one set of coefficients for long paths and one for short ones.
-#include "geodesy/secondary_phase.h"
+// in the free-space time, one set of coefficients for long paths and one for short ones. It is
+// propagation physics, applied to the path terms of the chain model.
+#include "chain/secondary_phase.h"
 
 #include <array>
 #include <cmath>
