@@ -9,14 +9,15 @@
 
 #include "chain/angles.h"
 #include "chain/hemisphere.h"
-#include "fix/solve_fix.h"
 #include "geodesy/radians_to_dms.h"
 #include "recordio/record_io.h"
 
 namespace dialgp {
 namespace {
 
-// Below this statusFlag the solver has given up (it writes -99.0).
+// The status value of a fix solver that gave up.
+constexpr double kFailedStatus = -99.0;
+// Below this status value the solver has given up.
 constexpr double kNoFixThreshold = -98.0;
 
 // The approximate position as typed: whole degrees and minutes with hemisphere letters.
@@ -49,17 +50,15 @@ void ReadPositionAndReadings(ApproximatePosition& position, std::array<double, 2
 
 // Degrees are made absolute and minutes are not; only the capital letters turn the position
 // south or east.
-void SetCurrentPosition(const ApproximatePosition& position, ChainSetup& chain) {
+void SetCurrentPosition(const ApproximatePosition& position, DialogueState& state) {
   const double latitudeSign = position.latitudeLetter == kSouth ? -1.0 : 1.0;
   const double longitudeSign = position.longitudeLetter == kEast ? -1.0 : 1.0;
-  chain.currentLatitude =
-      (static_cast<double>(std::abs(position.latitudeDegrees)) * DegToRad +
-       MinToRad * static_cast<double>(position.latitudeMinutes)) *
-      latitudeSign;
-  chain.currentLongitude =
-      (static_cast<double>(std::abs(position.longitudeDegrees)) * DegToRad +
-       static_cast<double>(position.longitudeMinutes) * MinToRad) *
-      longitudeSign;
+  state.currentLatitude = (static_cast<double>(std::abs(position.latitudeDegrees)) * DegToRad +
+                           MinToRad * static_cast<double>(position.latitudeMinutes)) *
+                          latitudeSign;
+  state.currentLongitude = (static_cast<double>(std::abs(position.longitudeDegrees)) * DegToRad +
+                            static_cast<double>(position.longitudeMinutes) * MinToRad) *
+                           longitudeSign;
 }
 
 // One coordinate of the fix as shown: whole degrees, whole minutes and seconds of its
@@ -86,7 +85,24 @@ FixCoordinate SplitFixCoordinate(double angle) {
 
 }  // namespace
 
-void DialReadingsToGp(ChainSetup& chain, Ellipsoid& ellipsoid) {
+FixOutcome SolveFix(DialogueState& state, const std::array<double, 2>& readings) {
+  std::int32_t passes = 0;
+  return SolveFix(state, readings, passes);
+}
+
+FixOutcome SolveFix(DialogueState& state, const std::array<double, 2>& readings,
+                    std::int32_t& passes) {
+  NoteGeodesicComputation(state);
+  const FixSolution solution =
+      SolveFix(state.chain, state.currentLatitude, state.currentLongitude, readings);
+  state.currentLatitude = solution.latitude;
+  state.currentLongitude = solution.longitude;
+  passes = solution.passes;
+  if (solution.outcome != FixOutcome::Converged) state.statusFlag = kFailedStatus;
+  return solution.outcome;
+}
+
+void DialReadingsToGp(DialogueState& state) {
   ApproximatePosition position;
   std::array<double, 2> readings{};
   ReadPositionAndReadings(position, readings);
@@ -97,22 +113,22 @@ void DialReadingsToGp(ChainSetup& chain, Ellipsoid& ellipsoid) {
   if (position.latitudeDegrees + position.latitudeMinutes + position.longitudeDegrees +
           position.longitudeMinutes !=
       0) {
-    SetCurrentPosition(position, chain);
+    SetCurrentPosition(position, state);
   }
 
-  SolveFix(ellipsoid, chain, readings);
+  SolveFix(state, readings);
 
-  if (chain.statusFlag < kNoFixThreshold) {
+  if (state.statusFlag < kNoFixThreshold) {
     WriteFormatted(kConsoleUnit, "(1X,F8.2,2X,F8.2,5X,'NO FIX')", kToMatchingParenthesis,
                    {readings[0], readings[1]});
-    chain.statusFlag = 1.0;  // so that no later command starts from the failure value
+    state.statusFlag = 1.0;  // so that no later command starts from the failure value
     return;
   }
 
-  const char latitudeLetter = chain.currentLatitude < 0.0 ? kSouth : kNorth;
-  const char longitudeLetter = chain.currentLongitude < 0.0 ? kEast : kWest;
-  const FixCoordinate latitude = SplitFixCoordinate(chain.currentLatitude);
-  const FixCoordinate longitude = SplitFixCoordinate(chain.currentLongitude);
+  const char latitudeLetter = state.currentLatitude < 0.0 ? kSouth : kNorth;
+  const char longitudeLetter = state.currentLongitude < 0.0 ? kEast : kWest;
+  const FixCoordinate latitude = SplitFixCoordinate(state.currentLatitude);
+  const FixCoordinate longitude = SplitFixCoordinate(state.currentLongitude);
   WriteFormatted(kConsoleUnit, "(1X,F8.2,2X,F8.2,5X,I2,I3,F6.2,A1,5X,I3,I3,F6.2,A1)",
                  kToMatchingParenthesis,
                  {readings[0], readings[1], latitude.degrees, latitude.minutes, latitude.seconds,

@@ -10,7 +10,6 @@
 #include "chain/angles.h"
 #include "chain/dial_readings.h"
 #include "chain/hemisphere.h"
-#include "geodesy/geodesic_inverse.h"
 #include "geodesy/radians_to_dms.h"
 #include "recordio/record_io.h"
 
@@ -66,33 +65,29 @@ double TypedRadians(const TypedAngle& angle, char negativeLetter) {
 
 }  // namespace
 
-void ComputeDialReadings(ChainSetup& chain, const Ellipsoid& ellipsoid,
-                         std::array<double, kPairCount>& readings) {
-  // The first geodesic call of the command derives the terms when the flag asks for it.
-  RenewHeldTerms(ellipsoid.semiMajorAxis, ellipsoid.semiMinorAxis, chain.statusFlag,
-                 chain.geodesicTerms);
-  readings = DialReadingsAt(chain.geodesicTerms, chain, chain.currentLatitude,
-                            chain.currentLongitude);
+void ComputeDialReadings(DialogueState& state, std::array<double, kPairCount>& readings) {
+  NoteGeodesicComputation(state);
+  readings = DialReadingsAt(state.chain, state.currentLatitude, state.currentLongitude);
 }
 
-void GpToDialReadings(ChainSetup& chain, Ellipsoid& ellipsoid) {
+void GpToDialReadings(DialogueState& state) {
   const TypedAngle latitude = AskAngle(kLatitudeQuestions);
   const TypedAngle longitude = AskAngle(kLongitudeQuestions);
-  chain.currentLatitude = TypedRadians(latitude, kSouth);
-  chain.currentLongitude = TypedRadians(longitude, kEast);
+  state.currentLatitude = TypedRadians(latitude, kSouth);
+  state.currentLongitude = TypedRadians(longitude, kEast);
 
   std::array<double, kPairCount> readings{};
-  ComputeDialReadings(chain, ellipsoid, readings);
+  ComputeDialReadings(state, readings);
 
   // The echo shows magnitudes; the hemisphere is in the letter as typed.
   std::int32_t latitudeDegrees = 0;
   std::int32_t latitudeMinutes = 0;
   double latitudeSeconds = 0.0;
-  RadiansToDms(std::fabs(chain.currentLatitude), latitudeDegrees, latitudeMinutes, latitudeSeconds);
+  RadiansToDms(std::fabs(state.currentLatitude), latitudeDegrees, latitudeMinutes, latitudeSeconds);
   std::int32_t longitudeDegrees = 0;
   std::int32_t longitudeMinutes = 0;
   double longitudeSeconds = 0.0;
-  RadiansToDms(std::fabs(chain.currentLongitude), longitudeDegrees, longitudeMinutes,
+  RadiansToDms(std::fabs(state.currentLongitude), longitudeDegrees, longitudeMinutes,
                longitudeSeconds);
 
   WriteFormatted(kConsoleUnit,

@@ -7,10 +7,9 @@
 #include <string_view>
 
 #include "app/dial_readings_to_gp.h"
+#include "app/dialogue_state.h"
 #include "app/gp_to_dial_readings.h"
-#include "chain/chain_setup.h"
 #include "chain/ellipsoid.h"
-#include "chain/prepare_chain.h"
 #include "recordio/record_io.h"
 #include "setup/select_stations.h"
 
@@ -79,22 +78,22 @@ std::int32_t ReadMenuSelection() {
 }  // namespace
 
 void RunProgram() {
-  ChainSetup chain;
+  DialogueState state;
   Ellipsoid ellipsoid;
   WriteBanner();
   for (;;) {
-    SelectStations(chain, ellipsoid);
-    PrepareChain(chain, ellipsoid);
+    SelectStations(state.stations, ellipsoid);
+    PrepareChain(state, ellipsoid);
     for (bool newStations = false; !newStations;) {
       switch (ReadMenuSelection()) {
         case kSelectNewStations:
           newStations = true;
           break;
         case kDialReadingsToGp:
-          DialReadingsToGp(chain, ellipsoid);
+          DialReadingsToGp(state);
           break;
         case kGpToDialReadings:
-          GpToDialReadings(chain, ellipsoid);
+          GpToDialReadings(state);
           break;
         default:
           StopProgram();

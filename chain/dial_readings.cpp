@@ -9,20 +9,20 @@ namespace dialgp {
 
 // The readings alone: the distances are those of the plain inverse bit for bit, and the
 // direction at the position costs less than the one at the station would.
-std::array<double, kPairCount> DialReadingsAt(const EllipsoidTerms& terms, const ChainSetup& chain,
-                                              double latitude, double longitude) {
-  return DialReadingsWithGradientsAt(terms, chain, latitude, longitude).readings;
+std::array<double, kPairCount> DialReadingsAt(const ChainModel& chain, double latitude,
+                                              double longitude) {
+  return DialReadingsWithGradientsAt(chain, latitude, longitude).readings;
 }
 
-ReadingsWithGradients DialReadingsWithGradientsAt(const EllipsoidTerms& terms,
-                                                  const ChainSetup& chain, double latitude,
+ReadingsWithGradients DialReadingsWithGradientsAt(const ChainModel& chain, double latitude,
                                                   double longitude) {
+  const Ellipsoid& ellipsoid = chain.ellipsoid();
   ReadingsWithGradients result;
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
-    const double metresPerUnit = chain.metresPerUnit[pair];
-    const std::int32_t system = chain.pairSystem[pair];
-    const GeodesicArrival master = GeodesicInverseArrival(
-        terms, chain.masterLatitude[pair], chain.masterLongitude[pair], latitude, longitude);
+    const double metresPerUnit = chain.metresPerUnit(pair);
+    const std::int32_t system = chain.pairSystem(pair);
+    const GeodesicArrival master = ellipsoid.InverseArrival(
+        chain.masterLatitude(pair), chain.masterLongitude(pair), latitude, longitude);
     const double masterTerm = PathTerm(master.distance, metresPerUnit, system);
     const double masterSlope = PathTermSlope(master.distance, metresPerUnit, system);
     result.masterDistance[pair] = master.distance;
@@ -31,12 +31,12 @@ ReadingsWithGradients DialReadingsWithGradientsAt(const EllipsoidTerms& terms,
       result.gradients[pair] = {masterSlope * master.east, masterSlope * master.north};
       continue;
     }
-    const GeodesicArrival secondary = GeodesicInverseArrival(
-        terms, chain.secondaryLatitude[pair], chain.secondaryLongitude[pair], latitude, longitude);
+    const GeodesicArrival secondary = ellipsoid.InverseArrival(
+        chain.secondaryLatitude(pair), chain.secondaryLongitude(pair), latitude, longitude);
     const double secondaryTerm = PathTerm(secondary.distance, metresPerUnit, system);
     const double secondarySlope = PathTermSlope(secondary.distance, metresPerUnit, system);
     result.secondaryDistance[pair] = secondary.distance;
-    result.readings[pair] = (secondaryTerm + chain.emissionDelay[pair]) - masterTerm;
+    result.readings[pair] = (secondaryTerm + chain.emissionDelay(pair)) - masterTerm;
     result.gradients[pair] = {secondarySlope * secondary.east - masterSlope * master.east,
                               secondarySlope * secondary.north - masterSlope * master.north};
   }

@@ -1,12 +1,11 @@
-// The dial readings a receiver shows at a position: the computation of "GP TO DIAL READINGS"
-// on held geodesic terms, shared by the dialogue and the batch commands; and the same readings
+// The dial readings a receiver shows at a position: the computation of "GP TO DIAL READINGS",
+// shared by the dialogue and the batch commands; and the same readings
 // with the rate at which each changes as the position moves, for the geometry of a fix.
 #pragma once
 
 #include <array>
 
-#include "chain/chain_setup.h"
-#include "geodesy/geodesic_inverse.h"
+#include "chain/chain_model.h"
 
 namespace dialgp {
 
@@ -14,11 +13,8 @@ namespace dialgp {
 // positive, in each pair's reading units: microseconds for every code but 2, LORAN-A units
 // counted from 900 for code 2. A pair with a secondary reads the secondary's path term plus
 // the emission delay, less the master's; a single-station pair reads its master's path term.
-// Each distance is measured from the station to the position. Reads the station positions,
-// metresPerUnit, pairSystem and emissionDelay of the prepared chain; `terms` must be those of
-// the chain's ellipsoid.
-[[nodiscard]] std::array<double, kPairCount> DialReadingsAt(const EllipsoidTerms& terms,
-                                                            const ChainSetup& chain,
+// Each distance is measured from the station to the position on the chain's ellipsoid.
+[[nodiscard]] std::array<double, kPairCount> DialReadingsAt(const ChainModel& chain,
                                                             double latitude, double longitude);
 
 // A pair's reading gradient: reading units per metre moved east and per metre moved north.
@@ -38,9 +34,7 @@ struct ReadingsWithGradients {
 
 // The readings at the position and their gradients there: each path term grows along the
 // geodesic from its station continued past the position, at the path term's rate.
-[[nodiscard]] ReadingsWithGradients DialReadingsWithGradientsAt(const EllipsoidTerms& terms,
-                                                                const ChainSetup& chain,
-                                                                double latitude,
-                                                                double longitude);
+[[nodiscard]] ReadingsWithGradients DialReadingsWithGradientsAt(const ChainModel& chain,
+                                                                double latitude, double longitude);
 
 }  // namespace dialgp

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "chain/chain_setup.h"
 #include "chain/secondary_phase.h"
+#include "chain/station_setup.h"
 
 namespace dialgp {
 

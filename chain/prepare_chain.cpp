@@ -7,7 +7,6 @@
 
 #include "chain/angles.h"
 #include "chain/path_term.h"
-#include "geodesy/geodesic_inverse.h"
 
 namespace dialgp {
 namespace {
@@ -44,42 +43,44 @@ double MetresPerUnit(std::int32_t pairSystem) {
 
 }  // namespace
 
-void PrepareChain(ChainSetup& chain, Ellipsoid& ellipsoid) {
-  chain.statusFlag = 0.0;
-  const double a = ellipsoid.semiMajorAxis;
-  const double b = ellipsoid.semiMinorAxis;
-  ellipsoid.eccentricitySquared = 1.0 - (b * b) / (a * a);
+bool MeasuresBaseline(const PreparedPairs& pairs, std::size_t pair) {
+  return !IsSingleStationPair(pairs, pair) && pairs.pairSystem[pair] != kLoranA;
+}
 
+ChainModel PrepareChain(const StationSetup& stations, const Ellipsoid& ellipsoid) {
+  PreparedPairs pairs;
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
-    const auto& degrees = chain.stationDegrees[pair];
-    const auto& minutes = chain.stationMinutes[pair];
-    const auto& seconds = chain.stationSeconds[pair];
+    const auto& degrees = stations.stationDegrees[pair];
+    const auto& minutes = stations.stationMinutes[pair];
+    const auto& seconds = stations.stationSeconds[pair];
     const auto angle = [&](StationSlot slot) {
       return StationAngle(degrees[slot], minutes[slot], seconds[slot]);
     };
-    chain.masterLatitude[pair] = angle(kMasterLatitudeSlot);
-    chain.masterLongitude[pair] = angle(kMasterLongitudeSlot);
-    chain.secondaryLatitude[pair] = angle(kSecondaryLatitudeSlot);
-    chain.secondaryLongitude[pair] = angle(kSecondaryLongitudeSlot);
+    pairs.masterLatitude[pair] = angle(kMasterLatitudeSlot);
+    pairs.masterLongitude[pair] = angle(kMasterLongitudeSlot);
+    pairs.secondaryLatitude[pair] = angle(kSecondaryLatitudeSlot);
+    pairs.secondaryLongitude[pair] = angle(kSecondaryLongitudeSlot);
 
-    const std::int32_t system = chain.pairSystem[pair];
-    chain.metresPerUnit[pair] = MetresPerUnit(system);
-    chain.emissionDelay[pair] = 0.0;
-    if (IsSingleStationPair(chain, pair)) continue;
-    if (system == kLoranA) {
-      chain.emissionDelay[pair] = kLoranAZeroReading;
+    const std::int32_t system = stations.pairSystem[pair];
+    pairs.pairSystem[pair] = system;
+    pairs.metresPerUnit[pair] = MetresPerUnit(system);
+    pairs.emissionDelay[pair] = 0.0;
+    if (IsSingleStationPair(pairs, pair)) continue;
+    if (!MeasuresBaseline(pairs, pair)) {
+      pairs.emissionDelay[pair] = kLoranAZeroReading;
       continue;
     }
 
     // The baseline: the master-to-secondary propagation time.
     double baseline = 0.0;
     double azimuth = 0.0;
-    GeodesicInverse(a, b, chain.masterLatitude[pair], chain.masterLongitude[pair],
-                    chain.secondaryLatitude[pair], chain.secondaryLongitude[pair], chain.statusFlag,
-                    baseline, azimuth, chain.geodesicTerms);
-    chain.emissionDelay[pair] =
-        chain.codingDelay[pair] + PathTerm(baseline, chain.metresPerUnit[pair], system);
+    ellipsoid.Inverse(pairs.masterLatitude[pair], pairs.masterLongitude[pair],
+                      pairs.secondaryLatitude[pair], pairs.secondaryLongitude[pair], baseline,
+                      azimuth);
+    pairs.emissionDelay[pair] =
+        stations.codingDelay[pair] + PathTerm(baseline, pairs.metresPerUnit[pair], system);
   }
+  return ChainModel(ellipsoid, pairs);
 }
 
 }  // namespace dialgp

@@ -1,16 +1,21 @@
 // The chain precomputation that follows every station setup.
 #pragma once
 
-#include "chain/chain_setup.h"
+#include <cstddef>
+
+#include "chain/chain_model.h"
 #include "chain/ellipsoid.h"
+#include "chain/station_setup.h"
 
 namespace dialgp {
 
-// Converts the station coordinates to radians, sets metresPerUnit and emissionDelay of each
-// pair and derives eccentricitySquared. statusFlag is set to 0.0 first, so the geodesic terms
-// are derived anew for this ellipsoid: by the baseline's geodesic call, which leaves the flag
-// at 1.0, or, when no pair measures a baseline (single-station and LORAN-A pairs do not), by
-// the next conversion's first geodesic call, the flag staying 0.0 until then.
-void PrepareChain(ChainSetup& chain, Ellipsoid& ellipsoid);
+// The chain model of the stations on the ellipsoid: the station coordinates in radians, and
+// each pair's metresPerUnit and emissionDelay, the latter from the baseline's geodesic on the
+// ellipsoid where the pair measures one.
+[[nodiscard]] ChainModel PrepareChain(const StationSetup& stations, const Ellipsoid& ellipsoid);
+
+// True when the precomputation measures the pair's baseline: a pair with a secondary, of any
+// code but LORAN-A (whose emission delay is fixed).
+[[nodiscard]] bool MeasuresBaseline(const PreparedPairs& pairs, std::size_t pair);
 
 }  // namespace dialgp

@@ -223,8 +223,7 @@ class SharedChains {
     const std::lock_guard<std::mutex> lock(mutex_);
     std::unique_ptr<CrossingSearch>& search = searches_[&chain];
     if (!search) {
-      search = std::make_unique<CrossingSearch>(chain.terms, chain.ellipsoid, chain.chain,
-                                                options_.rangeKm * 1000.0);
+      search = std::make_unique<CrossingSearch>(chain.chain, options_.rangeKm * 1000.0);
     }
     return *search;
   }

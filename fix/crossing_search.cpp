@@ -87,7 +87,7 @@ struct StationDistances {
   std::array<bool, 4> present{};
 };
 
-StationDistances DistancesOf(const ChainSetup& chain,
+StationDistances DistancesOf(const ChainModel& chain,
                              const std::array<double, kPairCount>& masterDistance,
                              const std::array<double, kPairCount>& secondaryDistance) {
   StationDistances distances;
@@ -100,7 +100,7 @@ StationDistances DistancesOf(const ChainSetup& chain,
   return distances;
 }
 
-StationDistances DistancesOf(const ChainSetup& chain, const ReadingsWithGradients& at) {
+StationDistances DistancesOf(const ChainModel& chain, const ReadingsWithGradients& at) {
   return DistancesOf(chain, at.masterDistance, at.secondaryDistance);
 }
 
@@ -126,9 +126,9 @@ struct LocalScale {
 
 LocalScale ScaleAt(const Ellipsoid& ellipsoid, double latitude) {
   const double s = std::sin(latitude);
-  const double w = 1.0 - ellipsoid.eccentricitySquared * s * s;
-  const double a = ellipsoid.semiMajorAxis;
-  return {a * (1.0 - ellipsoid.eccentricitySquared) / (w * std::sqrt(w)),
+  const double w = 1.0 - ellipsoid.eccentricitySquared() * s * s;
+  const double a = ellipsoid.semiMajorAxis();
+  return {a * (1.0 - ellipsoid.eccentricitySquared()) / (w * std::sqrt(w)),
           a * std::cos(latitude) / std::sqrt(w)};
 }
 
@@ -175,13 +175,8 @@ struct CrossingSearch::Cell {
   bool basin = false;  // small enough for the Newton basin of any crossing in it
 };
 
-CrossingSearch::CrossingSearch(const EllipsoidTerms& terms, const Ellipsoid& ellipsoid,
-                               const ChainSetup& chain, double rangeMetres)
-    : terms_(terms),
-      ellipsoid_(ellipsoid),
-      chain_(chain),
-      range_(std::min(rangeMetres, kLargestRangeMetres)),
-      sphere_(terms, ellipsoid, chain, range_) {
+CrossingSearch::CrossingSearch(const ChainModel& chain, double rangeMetres)
+    : chain_(chain), range_(std::min(rangeMetres, kLargestRangeMetres)), sphere_(chain, range_) {
   Cover();
   Index();
 }
@@ -239,20 +234,20 @@ bool CrossingSearch::Examine(double latitude, double longitude, double halfLatit
   cell.longitude = longitude;
   cell.halfLatitude = halfLatitude;
   cell.halfLongitude = halfLongitude;
-  cell.scale = ScaleAt(ellipsoid_, latitude);
+  cell.scale = ScaleAt(chain_.ellipsoid(), latitude);
   // The cell's half extents in metres, each the largest within the cell: the meridian's
   // radius of curvature grows towards the poles, the parallel's shrinks. The distance from
   // the centre to any point of the cell is at most their diagonal, with a share for the
   // earth's curvature over the cell.
   const double poleward = std::min(std::fabs(latitude) + halfLatitude, kPi / 2);
   const double equatorward = std::max(std::fabs(latitude) - halfLatitude, 0.0);
-  const LocalScale polewardScale = ScaleAt(ellipsoid_, poleward);
-  const LocalScale equatorwardScale = ScaleAt(ellipsoid_, equatorward);
+  const LocalScale polewardScale = ScaleAt(chain_.ellipsoid(), poleward);
+  const LocalScale equatorwardScale = ScaleAt(chain_.ellipsoid(), equatorward);
   cell.radius = kCurvatureShare * std::hypot(halfLatitude * polewardScale.north,
                                              halfLongitude * equatorwardScale.east);
 
   const ReadingsWithGradients at =
-      DialReadingsWithGradientsAt(terms_, chain_, cell.latitude, cell.longitude);
+      DialReadingsWithGradientsAt(chain_, cell.latitude, cell.longitude);
   const StationDistances distances = DistancesOf(chain_, at);
   if (!ReachesReception(distances, range_, cell.radius)) return false;
   cell.readings = at.readings;
@@ -267,8 +262,8 @@ bool CrossingSearch::Examine(double latitude, double longitude, double halfLatit
   const double ball = kBallRadii * cell.radius;
   double jChange = 0.0;
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
-    const double metresPerUnit = chain_.metresPerUnit[pair];
-    const std::int32_t system = chain_.pairSystem[pair];
+    const double metresPerUnit = chain_.metresPerUnit(pair);
+    const std::int32_t system = chain_.pairSystem(pair);
     const double masterDistance = distances.metres[2 * pair];
     const double masterNearest = masterDistance - ball;
     const double masterSlope = PathTermSlopeBound(
@@ -319,7 +314,8 @@ bool CrossingSearch::Examine(double latitude, double longitude, double halfLatit
   const double step = kStepShare * jChange * cell.radius * cell.radius / (2.0 * sigma) +
                       kBoxMargin / sigma;
   cell.stepLatitude = step / equatorwardScale.north;
-  cell.stepLongitude = step / std::max(polewardScale.east, 1e-9 * ellipsoid_.semiMajorAxis);
+  cell.stepLongitude =
+      step / std::max(polewardScale.east, 1e-9 * chain_.ellipsoid().semiMajorAxis());
   if (!std::isfinite(step)) {
     cell.stepLatitude = std::numeric_limits<double>::infinity();
     cell.stepLongitude = std::numeric_limits<double>::infinity();
@@ -373,7 +369,7 @@ void CrossingSearch::Index() {
 }
 
 bool CrossingSearch::InReception(double latitude, double longitude) const {
-  const ReadingsWithGradients at = DialReadingsWithGradientsAt(terms_, chain_, latitude, longitude);
+  const ReadingsWithGradients at = DialReadingsWithGradientsAt(chain_, latitude, longitude);
   return ReachesReception(DistancesOf(chain_, at), range_, 0.0);
 }
 
@@ -405,7 +401,7 @@ std::optional<Crossing> CrossingSearch::CrossingOf(const FixSolution& solution) 
   if (!ReachesReception(distances, range_, -kLastPassMetres)) {
     if (!ReachesReception(distances, range_, kLastPassMetres)) return std::nullopt;
     const ReadingsWithGradients at =
-        DialReadingsWithGradientsAt(terms_, chain_, solution.latitude, solution.longitude);
+        DialReadingsWithGradientsAt(chain_, solution.latitude, solution.longitude);
     if (!ReachesReception(DistancesOf(chain_, at), range_, 0.0)) return std::nullopt;
   }
   return Crossing{solution.latitude, solution.longitude, pass.masterDistance[0], solution.passes,
@@ -422,17 +418,16 @@ bool CrossingSearch::FindOnSphere(const std::array<double, kPairCount>& readings
     const SphereRoot& root = roots.roots[k];
     const double reach = Reach(root);
     const auto near = [&](const Crossing& crossing) {
-      return NearbyMetres(ellipsoid_, crossing.latitude, crossing.longitude, root.latitude,
+      return NearbyMetres(chain_.ellipsoid(), crossing.latitude, crossing.longitude, root.latitude,
                           root.longitude) <= reach;
     };
     if (std::any_of(crossings.begin(), crossings.begin() + static_cast<std::ptrdiff_t>(known),
                     near)) {
       continue;
     }
-    const FixSolution solution =
-        SolveFix(terms_, ellipsoid_, chain_, root.latitude, root.longitude, readings);
+    const FixSolution solution = SolveFix(chain_, root.latitude, root.longitude, readings);
     if (solution.outcome != FixOutcome::Converged) return false;
-    if (!(NearbyMetres(ellipsoid_, solution.latitude, solution.longitude, root.latitude,
+    if (!(NearbyMetres(chain_.ellipsoid(), solution.latitude, solution.longitude, root.latitude,
                        root.longitude) <= reach)) {
       return false;  // the polish went to another crossing, or far off
     }
@@ -445,8 +440,9 @@ bool CrossingSearch::FindOnSphere(const std::array<double, kPairCount>& readings
     bool matched = false;
     for (std::size_t k = 0; k < roots.count; ++k) {
       const SphereRoot& root = roots.roots[k];
-      matched = matched || NearbyMetres(ellipsoid_, crossings[i].latitude, crossings[i].longitude,
-                                        root.latitude, root.longitude) <= Reach(root);
+      matched =
+          matched || NearbyMetres(chain_.ellipsoid(), crossings[i].latitude, crossings[i].longitude,
+                                  root.latitude, root.longitude) <= Reach(root);
     }
     if (!matched) return false;
   }
@@ -479,7 +475,7 @@ void CrossingSearch::Try(const Cell& cell, const std::array<double, kPairCount>&
   // A cell within the basin holds at most one crossing, and so, by choice, does a finest
   // cell: none to seek when one is known in it.
   const auto known = [&](const Crossing& crossing) {
-    return NearbyMetres(ellipsoid_, cell.latitude, cell.longitude, crossing.latitude,
+    return NearbyMetres(chain_.ellipsoid(), cell.latitude, cell.longitude, crossing.latitude,
                         crossing.longitude) <= cell.radius + kSameCrossingMetres;
   };
   // One Newton step from the centre on its gradients. A crossing in the cell puts it within
@@ -513,17 +509,16 @@ void CrossingSearch::Try(const Cell& cell, const std::array<double, kPairCount>&
 
 void CrossingSearch::Solve(const std::array<double, kPairCount>& readings, double startLatitude,
                            double startLongitude, std::vector<Crossing>& crossings) const {
-  const FixSolution solution =
-      SolveFix(terms_, ellipsoid_, chain_, startLatitude, startLongitude, readings);
+  const FixSolution solution = SolveFix(chain_, startLatitude, startLongitude, readings);
   if (solution.outcome != FixOutcome::Converged) return;
   const ReadingsWithGradients at =
-      DialReadingsWithGradientsAt(terms_, chain_, solution.latitude, solution.longitude);
+      DialReadingsWithGradientsAt(chain_, solution.latitude, solution.longitude);
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
     if (!(std::fabs(at.readings[pair] - readings[pair]) <= kReadingTolerance)) return;
   }
   if (!ReachesReception(DistancesOf(chain_, at), range_, 0.0)) return;
   for (const Crossing& crossing : crossings) {
-    if (NearbyMetres(ellipsoid_, crossing.latitude, crossing.longitude, solution.latitude,
+    if (NearbyMetres(chain_.ellipsoid(), crossing.latitude, crossing.longitude, solution.latitude,
                      solution.longitude) < kSameCrossingMetres) {
       return;
     }

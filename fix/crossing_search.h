@@ -17,12 +17,10 @@
 #include <optional>
 #include <vector>
 
-#include "chain/chain_setup.h"
+#include "chain/chain_model.h"
 #include "chain/dial_readings.h"
-#include "chain/ellipsoid.h"
 #include "fix/solve_fix.h"
 #include "fix/sphere_crossings.h"
-#include "geodesy/geodesic_inverse.h"
 
 namespace dialgp {
 
@@ -46,9 +44,8 @@ struct Crossing {
 class CrossingSearch {
  public:
   // Covers the area within `rangeMetres` (at most kLargestRangeMetres) of every station of
-  // the chain's two pairs. `terms` must be those of the ellipsoid; the chain is copied.
-  CrossingSearch(const EllipsoidTerms& terms, const Ellipsoid& ellipsoid, const ChainSetup& chain,
-                 double rangeMetres);
+  // the chain's two pairs. The chain is copied.
+  CrossingSearch(const ChainModel& chain, double rangeMetres);
   ~CrossingSearch();
   CrossingSearch(const CrossingSearch&) = delete;
   CrossingSearch& operator=(const CrossingSearch&) = delete;
@@ -100,9 +97,7 @@ class CrossingSearch {
   void Solve(const std::array<double, kPairCount>& readings, double startLatitude,
              double startLongitude, std::vector<Crossing>& crossings) const;
 
-  EllipsoidTerms terms_;
-  Ellipsoid ellipsoid_;
-  ChainSetup chain_;
+  const ChainModel chain_;
   double range_ = 0.0;
   SphereCrossings sphere_;
   std::vector<Cell> cells_;

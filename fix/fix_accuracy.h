@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "chain/chain_setup.h"
+#include "chain/chain_model.h"
 #include "chain/dial_readings.h"
 
 namespace dialgp {

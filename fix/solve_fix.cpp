@@ -21,7 +21,6 @@ namespace {
 constexpr double kConvergenceMetres = 2.0;
 // Passes allowed; the pass that takes the count past it marks the failure.
 constexpr std::int32_t kPassLimit = 25;
-constexpr double kFailedStatus = -99.0;
 // Longitude wrap: the bound is pi to eleven decimals and the step is 2*pi to ten decimals;
 // neither is the full-precision value, nor is the step exactly twice the bound.
 constexpr double kLongitudeBound = 3.14159265365;
@@ -42,15 +41,15 @@ struct PositionLine {
 // The line of position of one pair at the estimate. A pair with a secondary gives a
 // hyperbola (the change of the path difference); a single-station pair gives a range circle.
 // What it measured goes into `pass`.
-PositionLine LineOfPosition(const EllipsoidTerms& terms, const ChainSetup& chain, std::size_t pair,
-                            double latitude, double longitude, double reading,
-                            PassGeometry& pass) {
-  const double metresPerUnit = chain.metresPerUnit[pair];
-  const std::int32_t system = chain.pairSystem[pair];
+PositionLine LineOfPosition(const ChainModel& chain, std::size_t pair, double latitude,
+                            double longitude, double reading, PassGeometry& pass) {
+  const Ellipsoid& ellipsoid = chain.ellipsoid();
+  const double metresPerUnit = chain.metresPerUnit(pair);
+  const std::int32_t system = chain.pairSystem(pair);
   double distance = 0.0;
   double azm = 0.0;
-  GeodesicInverse(terms, latitude, longitude, chain.masterLatitude[pair],
-                  chain.masterLongitude[pair], distance, azm);
+  ellipsoid.Inverse(latitude, longitude, chain.masterLatitude(pair), chain.masterLongitude(pair),
+                    distance, azm);
   const double tm = PathTerm(distance, metresPerUnit, system);
   const double sinAzm = std::sin(azm);
   const double cosAzm = std::cos(azm);
@@ -63,8 +62,8 @@ PositionLine LineOfPosition(const EllipsoidTerms& terms, const ChainSetup& chain
   }
 
   double azs = 0.0;
-  GeodesicInverse(terms, latitude, longitude, chain.secondaryLatitude[pair],
-                  chain.secondaryLongitude[pair], distance, azs);
+  ellipsoid.Inverse(latitude, longitude, chain.secondaryLatitude(pair),
+                    chain.secondaryLongitude(pair), distance, azs);
   const double ts = PathTerm(distance, metresPerUnit, system);
   const double sinAzs = std::sin(azs);
   const double cosAzs = std::cos(azs);
@@ -72,25 +71,24 @@ PositionLine LineOfPosition(const EllipsoidTerms& terms, const ChainSetup& chain
   pass.secondaryEast[pair] = sinAzs;
   pass.secondaryNorth[pair] = cosAzs;
   return {sinAzs - sinAzm, cosAzs - cosAzm,
-          ((ts - tm) - reading + chain.emissionDelay[pair]) * metresPerUnit};
+          ((ts - tm) - reading + chain.emissionDelay(pair)) * metresPerUnit};
 }
 
 }  // namespace
 
-FixSolution SolveFix(const EllipsoidTerms& terms, const Ellipsoid& ellipsoid,
-                     const ChainSetup& chain, double startLatitude, double startLongitude,
+FixSolution SolveFix(const ChainModel& chain, double startLatitude, double startLongitude,
                      const std::array<double, 2>& readings) {
-  const double a = ellipsoid.semiMajorAxis;
-  const double e2 = ellipsoid.eccentricitySquared;
+  const double a = chain.ellipsoid().semiMajorAxis();
+  const double e2 = chain.ellipsoid().eccentricitySquared();
   FixSolution solution{FixOutcome::PassLimit, startLatitude, startLongitude, 0, {}};
   double& latitude = solution.latitude;
   double& longitude = solution.longitude;
   for (;;) {
     // Both pairs' lines, pair 1 first: the geodesic calls keep this order.
     const PositionLine first =
-        LineOfPosition(terms, chain, 0, latitude, longitude, readings[0], solution.lastPass);
+        LineOfPosition(chain, 0, latitude, longitude, readings[0], solution.lastPass);
     const PositionLine second =
-        LineOfPosition(terms, chain, 1, latitude, longitude, readings[1], solution.lastPass);
+        LineOfPosition(chain, 1, latitude, longitude, readings[1], solution.lastPass);
 
     // Cramer's rule, each unknown over its own form of the determinant. The two forms are
     // exact negatives of each other, so both are zero when the lines are parallel.
@@ -146,11 +144,11 @@ FixSolution SolveFix(const EllipsoidTerms& terms, const Ellipsoid& ellipsoid,
   }
 }
 
-std::array<ReadingGradient, 2> GradientsOf(const ChainSetup& chain, const PassGeometry& pass) {
+std::array<ReadingGradient, 2> GradientsOf(const ChainModel& chain, const PassGeometry& pass) {
   std::array<ReadingGradient, 2> gradients{};
   for (std::size_t pair = 0; pair < 2; ++pair) {
-    const double metresPerUnit = chain.metresPerUnit[pair];
-    const std::int32_t system = chain.pairSystem[pair];
+    const double metresPerUnit = chain.metresPerUnit(pair);
+    const std::int32_t system = chain.pairSystem(pair);
     const double masterSlope = PathTermSlope(pass.masterDistance[pair], metresPerUnit, system);
     gradients[pair] = {-masterSlope * pass.masterEast[pair],
                        -masterSlope * pass.masterNorth[pair]};
@@ -164,25 +162,6 @@ std::array<ReadingGradient, 2> GradientsOf(const ChainSetup& chain, const PassGe
     gradients[pair].north += secondarySlope * pass.secondaryNorth[pair];
   }
   return gradients;
-}
-
-FixOutcome SolveFix(const Ellipsoid& ellipsoid, ChainSetup& chain,
-                    const std::array<double, 2>& readings) {
-  std::int32_t passes = 0;
-  return SolveFix(ellipsoid, chain, readings, passes);
-}
-
-FixOutcome SolveFix(const Ellipsoid& ellipsoid, ChainSetup& chain,
-                    const std::array<double, 2>& readings, std::int32_t& passes) {
-  RenewHeldTerms(ellipsoid.semiMajorAxis, ellipsoid.semiMinorAxis, chain.statusFlag,
-                 chain.geodesicTerms);
-  const FixSolution solution = SolveFix(chain.geodesicTerms, ellipsoid, chain,
-                                        chain.currentLatitude, chain.currentLongitude, readings);
-  chain.currentLatitude = solution.latitude;
-  chain.currentLongitude = solution.longitude;
-  passes = solution.passes;
-  if (solution.outcome != FixOutcome::Converged) chain.statusFlag = kFailedStatus;
-  return solution.outcome;
 }
 
 }  // namespace dialgp

@@ -4,10 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "chain/chain_setup.h"
+#include "chain/chain_model.h"
 #include "chain/dial_readings.h"
-#include "chain/ellipsoid.h"
-#include "geodesy/geodesic_inverse.h"
 
 namespace dialgp {
 
@@ -46,31 +44,18 @@ struct FixSolution {
 };
 
 // Iterates from the start position to the position where the readings of both pairs hold.
-// Reads a and eccentricitySquared of the ellipsoid and, per pair, the station positions,
-// emissionDelay, metresPerUnit and pairSystem of the chain; the geodesic runs on `terms`,
-// which must be those of the ellipsoid. Keeps no state and changes nothing but its result.
+// Reads, per pair, the station positions, emissionDelay, metresPerUnit and pairSystem of the
+// chain, and runs on its ellipsoid. Keeps no state and changes nothing but its result.
 // A pass whose step is not finite, would turn more than once round the earth in longitude or
 // would take the latitude past a pole ends the solution with the estimate where it was.
 // Angles are radians, latitude north and longitude WEST positive; readings are in the pairs'
 // reading units.
-[[nodiscard]] FixSolution SolveFix(const EllipsoidTerms& terms, const Ellipsoid& ellipsoid,
-                                   const ChainSetup& chain, double startLatitude,
+[[nodiscard]] FixSolution SolveFix(const ChainModel& chain, double startLatitude,
                                    double startLongitude, const std::array<double, 2>& readings);
 
 // The readings' gradients (reading units per metre east and north) at the last pass's
 // estimate, as DialReadingsWithGradientsAt gives them at a position.
-[[nodiscard]] std::array<ReadingGradient, 2> GradientsOf(const ChainSetup& chain,
+[[nodiscard]] std::array<ReadingGradient, 2> GradientsOf(const ChainModel& chain,
                                                          const PassGeometry& pass);
-
-// The dialogue's form: iterates from chain.currentLatitude/currentLongitude and leaves the fix
-// (or the last estimate) there. A statusFlag at 0.0 or below first replaces the chain's
-// geodesic terms with those of the ellipsoid and sets the flag to 1.0, as the first geodesic
-// call of a pass would; on success the flag is 1.0, otherwise -99.0. Returns the outcome too.
-FixOutcome SolveFix(const Ellipsoid& ellipsoid, ChainSetup& chain,
-                    const std::array<double, 2>& readings);
-
-// The same, also giving the number of passes that moved the estimate (at most 26).
-FixOutcome SolveFix(const Ellipsoid& ellipsoid, ChainSetup& chain,
-                    const std::array<double, 2>& readings, std::int32_t& passes);
 
 }  // namespace dialgp

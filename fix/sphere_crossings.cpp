@@ -66,31 +66,30 @@ struct SphereCrossings::Solution {
   }
 };
 
-SphereCrossings::SphereCrossings(const EllipsoidTerms& terms, const Ellipsoid& ellipsoid,
-                                 const ChainSetup& chain, double rangeMetres)
-    : ellipsoid_(ellipsoid), chain_(chain) {
+SphereCrossings::SphereCrossings(const ChainModel& chain, double rangeMetres) : chain_(chain) {
+  const Ellipsoid& ellipsoid = chain.ellipsoid();
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
     if (IsSingleStationPair(chain, pair)) return;
   }
-  if (chain.masterLatitude[0] != chain.masterLatitude[1] ||
-      chain.masterLongitude[0] != chain.masterLongitude[1]) {
+  if (chain.masterLatitude(0) != chain.masterLatitude(1) ||
+      chain.masterLongitude(0) != chain.masterLongitude(1)) {
     return;
   }
-  const double flatness = ellipsoid.semiMinorAxis / ellipsoid.semiMajorAxis;
+  const double flatness = ellipsoid.semiMinorAxis() / ellipsoid.semiMajorAxis();
   const auto onSphere = [&](double latitude, double longitude) -> Vector {
     const double reduced = std::atan2(flatness * std::sin(latitude), std::cos(latitude));
     return {std::cos(reduced) * std::cos(longitude), std::cos(reduced) * std::sin(longitude),
             std::sin(reduced)};
   };
-  master_ = onSphere(chain.masterLatitude[0], chain.masterLongitude[0]);
+  master_ = onSphere(chain.masterLatitude(0), chain.masterLongitude(0));
   std::array<double, kPairCount> baseline{};
   std::array<double, kPairCount> angle{};
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
-    secondary_[pair] = onSphere(chain.secondaryLatitude[pair], chain.secondaryLongitude[pair]);
+    secondary_[pair] = onSphere(chain.secondaryLatitude(pair), chain.secondaryLongitude(pair));
     double azimuth = 0.0;
-    GeodesicInverse(terms, chain.masterLatitude[pair], chain.masterLongitude[pair],
-                    chain.secondaryLatitude[pair], chain.secondaryLongitude[pair], baseline[pair],
-                    azimuth);
+    ellipsoid.Inverse(chain.masterLatitude(pair), chain.masterLongitude(pair),
+                      chain.secondaryLatitude(pair), chain.secondaryLongitude(pair), baseline[pair],
+                      azimuth);
     angle[pair] = AngleBetween(master_, secondary_[pair]);
     if (!(angle[pair] > 0.0 && baseline[pair] > 0.0)) return;
   }
@@ -119,14 +118,14 @@ std::array<double, kPairCount> SphereCrossings::Angles(
     const std::array<double, kPairCount>& secondaryAngles) const {
   std::array<double, kPairCount> angles{};
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
-    const double metresPerUnit = chain_.metresPerUnit[pair];
-    const std::int32_t system = chain_.pairSystem[pair];
+    const double metresPerUnit = chain_.metresPerUnit(pair);
+    const std::int32_t system = chain_.pairSystem(pair);
     // The ground-wave term of each path: the path term less the free-space time.
     const auto groundWave = [&](double angle) {
       const double metres = std::max(angle, 0.0) * radius_;
       return PathTerm(metres, metresPerUnit, system) - metres / metresPerUnit;
     };
-    const double units = readings[pair] - chain_.emissionDelay[pair] -
+    const double units = readings[pair] - chain_.emissionDelay(pair) -
                          (groundWave(secondaryAngles[pair]) - groundWave(masterAngle));
     angles[pair] = units * metresPerUnit / (baselineShare_[pair] * radius_);
   }
@@ -229,7 +228,7 @@ SphereRoots SphereCrossings::Roots(const std::array<double, kPairCount>& reading
     kept[k] = valid;
   }
   if (!found.settled) return found;
-  const double flatness = ellipsoid_.semiMinorAxis / ellipsoid_.semiMajorAxis;
+  const double flatness = chain_.ellipsoid().semiMinorAxis() / chain_.ellipsoid().semiMajorAxis();
   for (std::size_t k = 0; k < first.count; ++k) {
     if (!kept[k]) continue;
     const Vector& p = points[k];

@@ -14,9 +14,7 @@
 #include <array>
 #include <cstddef>
 
-#include "chain/chain_setup.h"
-#include "chain/ellipsoid.h"
-#include "geodesy/geodesic_inverse.h"
+#include "chain/chain_model.h"
 
 namespace dialgp {
 
@@ -41,9 +39,8 @@ struct SphereRoots {
 class SphereCrossings {
  public:
   // The chain's sphere: the stations on the auxiliary sphere of reduced latitudes, its radius
-  // fitted to the two baselines on the ellipsoid. `terms` must be those of the ellipsoid.
-  SphereCrossings(const EllipsoidTerms& terms, const Ellipsoid& ellipsoid, const ChainSetup& chain,
-                  double rangeMetres);
+  // fitted to the two baselines on the chain's ellipsoid.
+  SphereCrossings(const ChainModel& chain, double rangeMetres);
 
   // True when the chain has the form the closed form solves: two pairs with secondaries and
   // one master, the three stations off one great circle.
@@ -66,8 +63,7 @@ class SphereCrossings {
                                         double masterAngle,
                                         const std::array<double, kPairCount>& secondaryAngles) const;
 
-  Ellipsoid ellipsoid_;
-  ChainSetup chain_;
+  ChainModel chain_;
   bool available_ = false;
   double radius_ = 0.0;       // metres
   double rangeAngle_ = 0.0;   // radians: the range, widened for the sphere's error

@@ -56,19 +56,6 @@ GeodesicArrival GeodesicInverseArrival(const EllipsoidTerms& terms, double lat1,
   return arrival;
 }
 
-void RenewHeldTerms(double a, double b, double& flag, EllipsoidTerms& held) {
-  if (flag <= 0.0) {
-    held = EllipsoidTerms(a, b);
-    flag = 1.0;
-  }
-}
-
-void GeodesicInverse(double a, double b, double lat1, double lon1, double lat2, double lon2,
-                     double& flag, double& distance, double& azimuth, EllipsoidTerms& held) {
-  RenewHeldTerms(a, b, flag, held);
-  held.Inverse(b, lat1, lon1, lat2, lon2, distance, azimuth);
-}
-
 void EllipsoidTerms::Inverse(double b, double lat1, double lon1, double lat2, double lon2,
                              double& distance, double& azimuth) const {
   double east = 0.0;

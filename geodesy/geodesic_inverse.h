@@ -13,8 +13,8 @@ struct GeodesicArrival {
 };
 
 // The multiples of the flattening that the inverse's series needs, derived once from the
-// semi-axes. An immutable value: whoever converts on an ellipsoid holds one and may share it
-// freely, as nothing changes it after construction (the dialogue replaces its own whole).
+// semi-axes. An immutable value, held by the chain model's Ellipsoid, which may be shared
+// freely, as nothing changes it after construction.
 class EllipsoidTerms {
  public:
   // No ellipsoid yet: every term zero, a sphere of radius zero.
@@ -27,9 +27,6 @@ class EllipsoidTerms {
  private:
   friend void GeodesicInverse(const EllipsoidTerms& terms, double lat1, double lon1, double lat2,
                               double lon2, double& distance, double& azimuth);
-  friend void GeodesicInverse(double a, double b, double lat1, double lon1, double lat2,
-                              double lon2, double& flag, double& distance, double& azimuth,
-                              EllipsoidTerms& held);
   friend GeodesicArrival GeodesicInverseArrival(const EllipsoidTerms& terms, double lat1,
                                                 double lon1, double lat2, double lon2);
   // What the inverse gives after the distance: the azimuth at point 1, or the direction at
@@ -68,15 +65,5 @@ void GeodesicInverse(const EllipsoidTerms& terms, double lat1, double lon1, doub
 // point 2 in which it grows, for the gradient of a distance at its far end.
 [[nodiscard]] GeodesicArrival GeodesicInverseArrival(const EllipsoidTerms& terms, double lat1,
                                                      double lon1, double lat2, double lon2);
-
-// The dialogue's flag protocol alone, for a caller that goes on with the held terms: flag <= 0.0
-// replaces `held` with the terms of a and b and sets flag to 1.0; a positive flag leaves both.
-void RenewHeldTerms(double a, double b, double& flag, EllipsoidTerms& held);
-
-// The dialogue's form of the same inverse, with its status flag: flag <= 0.0 makes the call
-// replace `held` with the terms of a and b and set flag to 1.0; a positive flag uses `held`
-// as it is, whatever a and b are passed. distance is in the unit of b.
-void GeodesicInverse(double a, double b, double lat1, double lon1, double lat2, double lon2,
-                     double& flag, double& distance, double& azimuth, EllipsoidTerms& held);
 
 }  // namespace dialgp

@@ -20,13 +20,15 @@ constexpr int kSearchSteps = 160;
 }  // namespace
 
 std::array<StationPlace, kChainStations> StationsOf(const PreparedChain& chain) {
-  const ChainSetup& setup = chain.chain;
+  const ChainModel& setup = chain.chain;
   std::array<StationPlace, kChainStations> stations;
-  stations[0] = {'M', chain.stationNames[0], setup.masterLatitude[0], setup.masterLongitude[0],
-                 {}};
+  stations[0] = {'M', chain.stationNames[0], setup.masterLatitude(0), setup.masterLongitude(0), {}};
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
-    stations[pair + 1] = {chain.letters[pair], chain.stationNames[pair + 1],
-                          setup.secondaryLatitude[pair], setup.secondaryLongitude[pair], {}};
+    stations[pair + 1] = {chain.letters[pair],
+                          chain.stationNames[pair + 1],
+                          setup.secondaryLatitude(pair),
+                          setup.secondaryLongitude(pair),
+                          {}};
   }
   for (StationPlace& station : stations) {
     station.position = {station.latitude * kDegreesPerRadian,
@@ -47,8 +49,8 @@ double FarthestStation(const PreparedChain& chain,
   for (const StationPlace& station : stations) {
     double distance = 0.0;
     double azimuth = 0.0;
-    GeodesicInverse(chain.terms, station.latitude, station.longitude, latitude, longitude, distance,
-                    azimuth);
+    chain.chain.ellipsoid().Inverse(station.latitude, station.longitude, latitude, longitude,
+                                    distance, azimuth);
     farthest = std::max(farthest, distance);
   }
   return farthest;
@@ -111,7 +113,7 @@ CoverageField SampleCoverage(const PreparedChain& chain, const MapProjection& pr
       const double longitude = -position->longitude / kDegreesPerRadian;
       // The readings' distances from the stations give the margin of reception too.
       const ReadingsWithGradients readings =
-          DialReadingsWithGradientsAt(chain.terms, chain.chain, latitude, longitude);
+          DialReadingsWithGradientsAt(chain.chain, latitude, longitude);
       const double margin =
           rangeMetres - std::max({readings.masterDistance[0], readings.secondaryDistance[0],
                                   readings.secondaryDistance[1]});

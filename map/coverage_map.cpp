@@ -275,7 +275,7 @@ class CoverageMap {
   // those differ, then hatched.
   void DrawAmbiguity(pugi::xml_node svg) const {
     if (receptionLimit_.empty()) return;
-    const CrossingSearch search(chain_.terms, chain_.ellipsoid, chain_.chain, rangeMetres_);
+    const CrossingSearch search(chain_.chain, rangeMetres_);
     std::vector<Crossing> crossings;
     const auto ambiguous = [&](std::size_t column, std::size_t row) {
       if (!(field_.margin.at(column, row) >= 0.0)) return 0.0;

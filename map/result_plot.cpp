@@ -342,9 +342,9 @@ std::string PlotSvg(const PreparedChain& chain, const std::vector<PlotPoint>& po
     const MapPoint at = projection.Forward(point.position);
     bool poor = false;
     if (!point.alternative) {
-      const ReadingsWithGradients readings = DialReadingsWithGradientsAt(
-          chain.terms, chain.chain, point.position.latitude * kRadiansPerDegree,
-          -point.position.longitude * kRadiansPerDegree);
+      const ReadingsWithGradients readings =
+          DialReadingsWithGradientsAt(chain.chain, point.position.latitude * kRadiansPerDegree,
+                                      -point.position.longitude * kRadiansPerDegree);
       // The same gradients as the row's crossing_deg: a poor fix is marked as its message says.
       poor = AccuracyOf(readings.gradients, kTypicalReadingSigma).crossingDegrees <
              kPoorCrossingDegrees;

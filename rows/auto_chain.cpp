@@ -57,7 +57,7 @@ bool AutoChainChoice::MayHoldFix(const Candidate& candidate, const PairValues& c
   for (double distance : metres) {
     if (distance - radius > rangeMetres_) return false;
   }
-  const ChainSetup& chain = candidate.chain->chain;
+  const ChainModel& chain = candidate.chain->chain;
   std::array<double, kPairCount> slack{};
   std::array<double, kPairCount> difference{};
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
@@ -65,8 +65,8 @@ bool AutoChainChoice::MayHoldFix(const Candidate& candidate, const PairValues& c
     const double secondary = metres[pair + 1] - radius;
     // Too near a station to bound the readings' curvature: the fix decides.
     if (master < kNearestScreenMetres || secondary < kNearestScreenMetres) return true;
-    const double rate = PathTermSlopeBound(std::min(master, secondary), chain.metresPerUnit[pair],
-                                           chain.pairSystem[pair]);
+    const double rate = PathTermSlopeBound(std::min(master, secondary), chain.metresPerUnit(pair),
+                                           chain.pairSystem(pair));
     const double curvature = kBoundShare * rate * (1.0 / master + 1.0 / secondary);
     slack[pair] = 0.5 * curvature * radius * radius + kBoundMarginUs;
     difference[pair] = computed[pair] - atStart.readings[pair];

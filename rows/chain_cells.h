@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "chain/chain_setup.h"
+#include "chain/station_setup.h"
 
 namespace dialgp {
 

@@ -9,33 +9,32 @@
 #include <numbers>
 #include <tuple>
 
+#include "chain/ellipsoid.h"
 #include "fix/crossing_search.h"
-#include "geodesy/geodesic_inverse.h"
 
 namespace dialgp {
 namespace {
 
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
-double MetresBetween(const EllipsoidTerms& terms, Place position,
-                     const ListedStation& station) {
+double MetresBetween(const Ellipsoid& ellipsoid, Place position, const ListedStation& station) {
   // The geodesic takes west-positive longitudes; both are turned alike.
   double metres = 0.0;
   double azimuth = 0.0;
-  GeodesicInverse(terms, position.latitude * kRadiansPerDegree,
-                  -position.longitude * kRadiansPerDegree, station.latitude * kRadiansPerDegree,
-                  -station.longitude * kRadiansPerDegree, metres, azimuth);
+  ellipsoid.Inverse(position.latitude * kRadiansPerDegree, -position.longitude * kRadiansPerDegree,
+                    station.latitude * kRadiansPerDegree, -station.longitude * kRadiansPerDegree,
+                    metres, azimuth);
   return metres;
 }
 
 }  // namespace
 
-bool StationsWithinReception(const EllipsoidTerms& terms, const ChainListing& listing,
-                             std::size_t secondary1, std::size_t secondary2,
-                             Place position, double rangeMetres) {
+bool StationsWithinReception(const Ellipsoid& ellipsoid, const ChainListing& listing,
+                             std::size_t secondary1, std::size_t secondary2, Place position,
+                             double rangeMetres) {
   for (const ListedStation* station :
        {&listing.master, &listing.stations.at(secondary1), &listing.stations.at(secondary2)}) {
-    const double metres = MetresBetween(terms, position, *station);
+    const double metres = MetresBetween(ellipsoid, position, *station);
     if (!(metres <= rangeMetres) || metres < kStationClearanceMetres) return false;
   }
   return true;
@@ -43,12 +42,12 @@ bool StationsWithinReception(const EllipsoidTerms& terms, const ChainListing& li
 
 std::vector<PairChoice> PairChoicesNear(ChainCatalog& catalog, Place position,
                                         double rangeMetres, double sigma) {
-  const EllipsoidTerms terms(catalog.datum().semiMajorAxis, catalog.datum().semiMinorAxis);
+  const Ellipsoid ellipsoid = EllipsoidOf(catalog.datum());
   std::vector<PairChoice> choices;
   for (const ChainListing& listing : catalog.chains()) {
     for (std::size_t first = 0; first < listing.secondaries.size(); ++first) {
       for (std::size_t second = first + 1; second < listing.secondaries.size(); ++second) {
-        if (!StationsWithinReception(terms, listing, first, second, position, rangeMetres)) {
+        if (!StationsWithinReception(ellipsoid, listing, first, second, position, rangeMetres)) {
           continue;
         }
         const std::array<char, kPairCount> letters{listing.secondaries[first],

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "stations/chain_catalog.h"
-#include "rows/row_conversion.h"
+#include "chain/ellipsoid.h"
 #include "fix/fix_accuracy.h"
+#include "rows/row_conversion.h"
+#include "stations/chain_catalog.h"
 
 namespace dialgp {
 
@@ -25,8 +26,8 @@ struct PairChoice {
 // True when the position (degrees north and east) lies within reception of the chain's master
 // and of its secondaries `secondary1` and `secondary2` (indices into listing.secondaries): no
 // farther than `rangeMetres` from each, nor within a station's clearance. Distances on the
-// ellipsoid of `terms`; no chain is prepared, so a screen of many chains is cheap.
-[[nodiscard]] bool StationsWithinReception(const EllipsoidTerms& terms, const ChainListing& listing,
+// ellipsoid; no chain is prepared, so a screen of many chains is cheap.
+[[nodiscard]] bool StationsWithinReception(const Ellipsoid& ellipsoid, const ChainListing& listing,
                                            std::size_t secondary1, std::size_t secondary2,
                                            Place position, double rangeMetres);
 

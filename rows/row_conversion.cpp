@@ -33,17 +33,16 @@ FixConversion ConvertReadingsToFix(const PreparedChain& chain, const PairValues&
   // The solver matches computed readings to the ones it is given: the observed readings less
   // the offsets are what the chain's computation gives at the fix.
   const PairValues computed = {observed[0] - offsets[0], observed[1] - offsets[1]};
-  const FixSolution solution =
-      SolveFix(chain.terms, chain.ellipsoid, chain.chain, LatitudeRadians(startLatitude),
-               WestLongitudeRadians(startLongitude), computed);
+  const FixSolution solution = SolveFix(chain.chain, LatitudeRadians(startLatitude),
+                                        WestLongitudeRadians(startLongitude), computed);
   return {solution.outcome, solution.latitude * kDegreesPerRadian + 0.0,
           EastLongitudeDegrees(solution.longitude), solution.passes, solution};
 }
 
 PairValues ConvertPositionToReadings(const PreparedChain& chain, double latitude, double longitude,
                                      const PairValues& offsets) {
-  const PairValues computed = DialReadingsAt(chain.terms, chain.chain, LatitudeRadians(latitude),
-                                             WestLongitudeRadians(longitude));
+  const PairValues computed =
+      DialReadingsAt(chain.chain, LatitudeRadians(latitude), WestLongitudeRadians(longitude));
   return {computed[0] + offsets[0], computed[1] + offsets[1]};
 }
 
@@ -52,7 +51,7 @@ ReadingsWithAccuracy ConvertPositionToReadingsWithAccuracy(const PreparedChain& 
                                                            const PairValues& offsets,
                                                            double sigma) {
   const ReadingsWithGradients computed = DialReadingsWithGradientsAt(
-      chain.terms, chain.chain, LatitudeRadians(latitude), WestLongitudeRadians(longitude));
+      chain.chain, LatitudeRadians(latitude), WestLongitudeRadians(longitude));
   return {{computed.readings[0] + offsets[0], computed.readings[1] + offsets[1]},
           AccuracyOf(computed.gradients, sigma),
           {computed.masterDistance[0], computed.secondaryDistance[0],
@@ -82,16 +81,16 @@ Place PlaceOf(const Crossing& crossing) {
 double KilometresBetween(const PreparedChain& chain, Place from, Place to) {
   double distance = 0.0;
   double azimuth = 0.0;
-  GeodesicInverse(chain.terms, LatitudeRadians(from.latitude), WestLongitudeRadians(from.longitude),
-                  LatitudeRadians(to.latitude), WestLongitudeRadians(to.longitude), distance,
-                  azimuth);
+  chain.chain.ellipsoid().Inverse(
+      LatitudeRadians(from.latitude), WestLongitudeRadians(from.longitude),
+      LatitudeRadians(to.latitude), WestLongitudeRadians(to.longitude), distance, azimuth);
   return distance / 1000.0;
 }
 
 PairValues OffsetsAt(const PreparedChain& chain, double latitude, double longitude,
                      const PairValues& observed) {
-  const PairValues computed = DialReadingsAt(chain.terms, chain.chain, LatitudeRadians(latitude),
-                                             WestLongitudeRadians(longitude));
+  const PairValues computed =
+      DialReadingsAt(chain.chain, LatitudeRadians(latitude), WestLongitudeRadians(longitude));
   return {observed[0] - computed[0], observed[1] - computed[1]};
 }
 

@@ -17,7 +17,7 @@ constexpr std::int32_t kNoChain = 0;
 enum class Search { Found, NotFound, ReadError };
 
 // The master is the first record from here on with the chain's GRI, whatever its letter.
-Search FindMaster(ChainSetup& chain, std::int32_t& recordsRead) {
+Search FindMaster(StationSetup& chain, std::int32_t& recordsRead) {
   TransmitterRecord record;
   for (;;) {
     ++recordsRead;
@@ -38,7 +38,7 @@ Search FindMaster(ChainSetup& chain, std::int32_t& recordsRead) {
 // a chain's records stand together, so the first record of another chain ends the search as
 // the end of the file does. Otherwise a letter missing from the chain would be taken from the
 // next chain that has it, and the pair would read another chain's secondary without a word.
-Search FindSecondary(ChainSetup& chain, std::size_t pair, std::int32_t& recordsRead) {
+Search FindSecondary(StationSetup& chain, std::size_t pair, std::int32_t& recordsRead) {
   TransmitterRecord record;
   for (;;) {
     ++recordsRead;
@@ -59,7 +59,7 @@ Search FindSecondary(ChainSetup& chain, std::size_t pair, std::int32_t& recordsR
   }
 }
 
-void CopyMasterToPairTwo(ChainSetup& chain) {
+void CopyMasterToPairTwo(StationSetup& chain) {
   for (StationSlot slot : {kMasterLatitudeSlot, kMasterLongitudeSlot}) {
     chain.stationDegrees[1][slot] = chain.stationDegrees[0][slot];
     chain.stationMinutes[1][slot] = chain.stationMinutes[0][slot];
@@ -69,7 +69,7 @@ void CopyMasterToPairTwo(ChainSetup& chain) {
 
 }  // namespace
 
-ChainSearchResult FindChainStations(ChainSetup& chain) {
+ChainSearchResult FindChainStations(StationSetup& chain) {
   ChainSearchResult result;
   switch (FindMaster(chain, result.recordsRead)) {
     case Search::Found:

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "chain/chain_setup.h"
+#include "chain/station_setup.h"
 
 namespace dialgp {
 
@@ -29,6 +29,6 @@ struct ChainSearchResult {
 // is passed over. On success pair 1 holds (master, secondary 1) and pair 2 (master,
 // secondary 2), with the coding delays of the two secondary records; on failure the station
 // fields hold what was found before it. The unit is left where the search stopped.
-[[nodiscard]] ChainSearchResult FindChainStations(ChainSetup& chain);
+[[nodiscard]] ChainSearchResult FindChainStations(StationSetup& chain);
 
 }  // namespace dialgp

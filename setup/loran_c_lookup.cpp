@@ -27,7 +27,7 @@ static_assert(kGriNotFound.size() == 38 && kSlaveNotFound.size() == 40);
 constexpr std::string_view kIdentifierFormat = "(I4,A1)";
 
 // Reads both identifiers; false when a GRI field was not a valid integer.
-bool ReadIdentifiers(ChainSetup& chain, std::array<std::int32_t, kPairCount>& gris) {
+bool ReadIdentifiers(StationSetup& chain, std::array<std::int32_t, kPairCount>& gris) {
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
     WriteList({kEnterStation, static_cast<std::int32_t>(pair + 1), kIdentifierPattern});
     switch (ReadFormatted(kConsoleUnit, kIdentifierFormat, kToMatchingParenthesis,
@@ -44,7 +44,7 @@ bool ReadIdentifiers(ChainSetup& chain, std::array<std::int32_t, kPairCount>& gr
 
 // Asks until both identifiers read and name the same chain; a bad GRI field starts again at
 // station 1 without a message.
-void AskStationIdentifiers(ChainSetup& chain) {
+void AskStationIdentifiers(StationSetup& chain) {
   for (;;) {
     std::array<std::int32_t, kPairCount> gris{};
     if (!ReadIdentifiers(chain, gris)) continue;
@@ -74,7 +74,7 @@ void OfferRetry(std::string_view question) {
 
 }  // namespace
 
-void LookUpLoranCStations(ChainSetup& chain) {
+void LookUpLoranCStations(StationSetup& chain) {
   for (;;) {
     AskStationIdentifiers(chain);
     switch (FindChainStations(chain).outcome) {

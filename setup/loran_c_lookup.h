@@ -2,7 +2,7 @@
 // by the user, the master and the two secondaries found in the open transmitter file.
 #pragma once
 
-#include "chain/chain_setup.h"
+#include "chain/station_setup.h"
 
 namespace dialgp {
 
@@ -12,6 +12,6 @@ namespace dialgp {
 // Fills both pairs, their coding delays, gri and secondaryLetter. A GRI or secondary not found
 // rewinds the file and offers a retry; a record that cannot be read writes
 // " XMITR FILE READ ERROR " and stops.
-void LookUpLoranCStations(ChainSetup& chain);
+void LookUpLoranCStations(StationSetup& chain);
 
 }  // namespace dialgp

@@ -46,7 +46,7 @@ void Ask(std::string_view prompt, char& hemisphere) {
   ReadFormatted(kConsoleUnit, kHemisphereFormat, kToMatchingParenthesis, {hemisphere});
 }
 
-void EnterStation(ChainSetup& chain, std::size_t pair) {
+void EnterStation(StationSetup& chain, std::size_t pair) {
   const auto stationNumber = static_cast<std::int32_t>(pair + 1);
   WriteFormatted(kConsoleUnit, "(' ENTER STATION POSITION  ',I1)", kToMatchingParenthesis,
                  {stationNumber});
@@ -72,7 +72,7 @@ void EnterStation(ChainSetup& chain, std::size_t pair) {
 
 }  // namespace
 
-void EnterStationsManually(ChainSetup& chain) {
+void EnterStationsManually(StationSetup& chain) {
   for (std::size_t pair = 0; pair < kPairCount; ++pair) EnterStation(chain, pair);
 }
 

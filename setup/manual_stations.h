@@ -1,7 +1,7 @@
 // Manual station entry: two typed stations, for every system answer but LORAN-C.
 #pragma once
 
-#include "chain/chain_setup.h"
+#include "chain/station_setup.h"
 
 namespace dialgp {
 
@@ -12,6 +12,6 @@ namespace dialgp {
 // LORAN-C setup would pair with the typed stations and give wrong readings. gri and
 // secondaryLetter are not touched. A bad character in a numeric answer ends the run with the
 // report.
-void EnterStationsManually(ChainSetup& chain);
+void EnterStationsManually(StationSetup& chain);
 
 }  // namespace dialgp

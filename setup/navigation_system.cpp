@@ -20,7 +20,7 @@ static_assert(kSystemMenu[0].size() == 14 && kSystemMenu[1].size() == 14 &&
 
 }  // namespace
 
-void AskNavigationSystem(ChainSetup& chain) {
+void AskNavigationSystem(StationSetup& chain) {
   for (std::string_view line : kSystemMenu) WriteList({line});
   std::int32_t answer = 0;
   ReadFormatted(kConsoleUnit, "(I1)", kToMatchingParenthesis, {answer});

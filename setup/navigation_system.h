@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
-#include "chain/chain_setup.h"
+#include "chain/station_setup.h"
 
 namespace dialgp {
 
 // Shows the system menu, reads column 1 of the answer as an integer and stores it, unchecked,
 // as the pairSystem of both pairs. A bad character ends the run with the report.
-void AskNavigationSystem(ChainSetup& chain);
+void AskNavigationSystem(StationSetup& chain);
 
 }  // namespace dialgp

@@ -33,8 +33,7 @@ void SelectDatum(Ellipsoid& ellipsoid) {
   // Reopened even when it is the file of the previous station setup, so that every lookup
   // starts at the first record.
   OpenUnit(kTransmitterUnit, datum->transmitterFile);
-  ellipsoid.semiMajorAxis = datum->semiMajorAxis;
-  ellipsoid.semiMinorAxis = datum->semiMinorAxis;
+  ellipsoid = EllipsoidOf(*datum);
 }
 
 }  // namespace dialgp

@@ -9,7 +9,7 @@
 
 namespace dialgp {
 
-void SelectStations(ChainSetup& chain, Ellipsoid& ellipsoid) {
+void SelectStations(StationSetup& chain, Ellipsoid& ellipsoid) {
   SelectDatum(ellipsoid);
   AskNavigationSystem(chain);
   if (chain.pairSystem[0] == kLoranC) {

@@ -10,7 +10,7 @@ double SignedDegrees(double degrees, char hemisphere, char negativeHemisphere) {
 
 }  // namespace
 
-void StorePosition(const StationPosition& position, ChainSetup& chain, std::size_t pair,
+void StorePosition(const StationPosition& position, StationSetup& chain, std::size_t pair,
                    PairStation station) {
   const bool master = station == PairStation::Master;
   const StationSlot latitudeSlot = master ? kMasterLatitudeSlot : kSecondaryLatitudeSlot;

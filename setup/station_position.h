@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "chain/chain_setup.h"
 #include "chain/hemisphere.h"
+#include "chain/station_setup.h"
 
 namespace dialgp {
 
@@ -27,7 +27,7 @@ enum class PairStation { Master, Secondary };
 // Stores the position as the master or the secondary of `pair` (index 0 is pair 1). Minutes
 // and seconds are stored as read; the degrees are negated for a south latitude or an
 // east longitude, so that zero degrees becomes a negative zero and still marks the hemisphere.
-void StorePosition(const StationPosition& position, ChainSetup& chain, std::size_t pair,
+void StorePosition(const StationPosition& position, StationSetup& chain, std::size_t pair,
                    PairStation station);
 
 }  // namespace dialgp

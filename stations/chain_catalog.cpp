@@ -169,7 +169,7 @@ std::string ChainCatalog::ChainsText() const {
 namespace {
 
 // Pair 1 and pair 2 of a chain's station setup exchanged, before its precomputation.
-void SwapPairs(ChainSetup& chain) {
+void SwapPairs(StationSetup& chain) {
   std::swap(chain.pairSystem[0], chain.pairSystem[1]);
   std::swap(chain.codingDelay[0], chain.codingDelay[1]);
   std::swap(chain.stationDegrees[0], chain.stationDegrees[1]);
@@ -207,8 +207,7 @@ const PreparedChain* ChainCatalog::Find(std::int32_t gri, std::array<char, kPair
   auto prepared = std::make_unique<PreparedChain>();
   prepared->gri = gri;
   prepared->letters = letters;
-  prepared->ellipsoid = {datum_.semiMajorAxis, datum_.semiMinorAxis, 0.0};
-  ChainSetup& chain = prepared->chain;
+  StationSetup chain;
   chain.pairSystem = {kLoranC, kLoranC};
   chain.gri = gri;
   chain.secondaryLetter = letters;
@@ -238,8 +237,8 @@ const PreparedChain* ChainCatalog::Find(std::int32_t gri, std::array<char, kPair
       message = path_ + ":" + std::to_string(found.recordsRead) + ": this record cannot be read";
       return nullptr;
   }
-  PrepareChain(chain, prepared->ellipsoid);
-  prepared->terms = EllipsoidTerms(datum_.semiMajorAxis, datum_.semiMinorAxis);
+  const ChainModel computed = PrepareChain(chain, EllipsoidOf(datum_));
+  PreparedPairs pairs = computed.pairs();
   prepared->publishedEmissionDelay = PublishedEmissionDelays(*listing, letters);
   prepared->stationNames = StationNames(*listing, letters);
   if (source == EmissionDelaySource::Published) {
@@ -247,10 +246,11 @@ const PreparedChain* ChainCatalog::Find(std::int32_t gri, std::array<char, kPair
     // derived from it, so the published figure takes the computed one's place alone.
     for (std::size_t pair = 0; pair < kPairCount; ++pair) {
       if (!prepared->publishedEmissionDelay[pair]) continue;
-      chain.emissionDelay[pair] = *prepared->publishedEmissionDelay[pair];
+      pairs.emissionDelay[pair] = *prepared->publishedEmissionDelay[pair];
       prepared->emissionDelaySource[pair] = EmissionDelaySource::Published;
     }
   }
+  prepared->chain = ChainModel(computed.ellipsoid(), pairs);
   slot = std::move(prepared);
   return slot.get();
 }

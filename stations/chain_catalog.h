@@ -12,9 +12,8 @@
 #include <tuple>
 #include <vector>
 
-#include "chain/chain_setup.h"
+#include "chain/chain_model.h"
 #include "chain/ellipsoid.h"
-#include "geodesy/geodesic_inverse.h"
 
 namespace dialgp {
 
@@ -26,11 +25,10 @@ enum class EmissionDelaySource { Computed, Published };
 // A chain with its two pairs, ready for conversion: nothing changes it after preparation, so
 // every row converts on it without shared mutable state.
 struct PreparedChain {
-  Ellipsoid ellipsoid;
-  EllipsoidTerms terms;
-  // chain.emissionDelay is the one the pair converts with: the computed one (coding delay and
-  // baseline delay), or the published one where it was chosen and the record gives it.
-  ChainSetup chain;
+  // The chain model on the datum's ellipsoid. Its emission delay is the one each pair converts
+  // with: the computed one (coding delay and baseline delay), or the published one where it
+  // was chosen and the record gives it.
+  ChainModel chain;
   std::int32_t gri = 0;
   std::array<char, kPairCount> letters{};
   // Each pair's secondary record's published emission delay, microseconds; none when the

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "chain/chain_setup.h"
 #include "chain/hemisphere.h"
 #include "chain/prepare_chain.h"
+#include "chain/station_setup.h"
 #include "setup/navigation_system.h"
 #include "setup/station_position.h"
 #include "setup/transmitter_record.h"
@@ -117,16 +117,14 @@ std::string FormatTransmitterRecord(std::int32_t gri, char letter, const ArcPosi
 }
 
 double BaselineDelay(const Datum& datum, const ArcPosition& master, const ArcPosition& secondary) {
-  ChainSetup chain;
+  StationSetup chain;
   chain.pairSystem.fill(kLoranC);
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
     StorePosition(AsRead(master), chain, pair, PairStation::Master);
     StorePosition(AsRead(secondary), chain, pair, PairStation::Secondary);
   }
-  Ellipsoid ellipsoid{datum.semiMajorAxis, datum.semiMinorAxis, 0.0};
-  PrepareChain(chain, ellipsoid);
   // With a coding delay of zero the emission delay is the baseline delay alone.
-  return chain.emissionDelay[0];
+  return PrepareChain(chain, EllipsoidOf(datum)).emissionDelay(0);
 }
 
 }  // namespace dialgp

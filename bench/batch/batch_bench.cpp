@@ -313,7 +313,7 @@ void CrossingSearchBuiltOncePerChain(benchmark::State& state) {
       const PreparedChain* chain = Catalog().Find(8000, letters, message);
       if (chain == nullptr) throw std::runtime_error(message);
       const auto start = Clock::now();
-      const CrossingSearch search(chain->terms, chain->ellipsoid, chain->chain, 2000.0e3);
+      const CrossingSearch search(chain->chain, 2000.0e3);
       benchmark::DoNotOptimize(&search);
       slowest = std::max(slowest, std::chrono::duration<double>(Clock::now() - start).count());
     }

@@ -37,12 +37,13 @@ void SplitTyped(double radians, std::int32_t& degrees, std::int32_t& minutes,
 std::vector<BenchFix> RealChainFixes(std::size_t count, double startOffsetMetres,
                                      Ellipsoid& ellipsoid) {
   ellipsoid = testing::Wgs84();
-  std::vector<ChainSetup> pairs;
+  std::vector<DialogueState> pairs;
   for (const testing::ShippedChain& chain : Wgs84Chains()) {
     for (std::size_t first = 0; first < chain.secondaries.size(); ++first) {
       for (std::size_t second = first + 1; second < chain.secondaries.size(); ++second) {
-        pairs.push_back(testing::ChainOf(chain, first, second));
-        PrepareChain(pairs.back(), ellipsoid);
+        DialogueState& state = pairs.emplace_back();
+        state.stations = testing::ChainOf(chain, first, second);
+        PrepareChain(state, ellipsoid);
       }
     }
   }
@@ -50,11 +51,11 @@ std::vector<BenchFix> RealChainFixes(std::size_t count, double startOffsetMetres
   std::uniform_real_distribution<double> bearing(0.0, 360.0);
   std::vector<BenchFix> fixes;
   while (fixes.size() < count) {
-    for (const ChainSetup& chain : pairs) {
-      for (const Position& truth : testing::GridAboutMaster(chain, random)) {
+    for (const DialogueState& chain : pairs) {
+      for (const Position& truth : testing::GridAboutMaster(chain.chain, random)) {
         if (fixes.size() == count) return fixes;
-        if (!testing::IsWellCovered(chain, ellipsoid, truth)) continue;
-        fixes.push_back({chain, truth, testing::ReadingsAt(chain, ellipsoid, truth),
+        if (!testing::IsWellCovered(chain.chain, truth)) continue;
+        fixes.push_back({chain, truth, testing::ReadingsAt(chain, truth),
                          testing::Offset(ellipsoid, truth, bearing(random), startOffsetMetres)});
       }
     }
@@ -80,14 +81,14 @@ Session MakeSession(std::size_t count) {
   session.ellipsoid = testing::Wgs84();
   for (const testing::ShippedChain& chain : Wgs84Chains()) {
     if (chain.gri != 8000) continue;
-    session.chain = testing::ChainOf(chain, 0, 1);  // W and X, in file order
+    session.chain.stations = testing::ChainOf(chain, 0, 1);  // W and X, in file order
   }
   PrepareChain(session.chain, session.ellipsoid);
   std::mt19937 random(kSeed);
   while (session.conversions.size() < count) {
-    for (const Position& truth : testing::GridAboutMaster(session.chain, random)) {
+    for (const Position& truth : testing::GridAboutMaster(session.chain.chain, random)) {
       if (session.conversions.size() == count) break;
-      if (!testing::IsWellCovered(session.chain, session.ellipsoid, truth)) continue;
+      if (!testing::IsWellCovered(session.chain.chain, truth)) continue;
       SessionConversion conversion;
       TypedPosition& typed = conversion.typed;
       SplitTyped(truth.latitude, typed.latitudeDegrees, typed.latitudeMinutes,
@@ -97,7 +98,7 @@ Session MakeSession(std::size_t count) {
                  typed.longitudeHundredthsOfSeconds);
       typed.longitudeLetter = truth.longitude < 0.0 ? 'E' : 'W';
       const std::array<double, kPairCount> readings =
-          testing::ReadingsAt(session.chain, session.ellipsoid, TypedRadians(typed));
+          testing::ReadingsAt(session.chain, TypedRadians(typed));
       for (std::size_t pair = 0; pair < kPairCount; ++pair) {
         conversion.readings[pair] = std::round(readings[pair] * 100.0) / 100.0;
       }

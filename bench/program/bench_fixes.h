@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "chain/chain_setup.h"
+#include "app/dialogue_state.h"
 #include "chain/ellipsoid.h"
 #include "tests/fix/fixture_chain.h"
 
@@ -19,7 +19,7 @@ using testing::Position;
 
 // One fix to solve: the prepared chain, the readings at `truth` and the start.
 struct BenchFix {
-  ChainSetup chain;
+  DialogueState chain;
   Position truth;
   std::array<double, kPairCount> readings{};
   Position start;
@@ -51,7 +51,7 @@ struct SessionConversion {
 };
 
 struct Session {
-  ChainSetup chain;  // prepared
+  DialogueState chain;  // prepared
   Ellipsoid ellipsoid;
   std::vector<SessionConversion> conversions;
 };

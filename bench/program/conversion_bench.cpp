@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/dial_readings_to_gp.h"
 #include "app/gp_to_dial_readings.h"
 #include "bench/program/bench_fixes.h"
 #include "chain/angles.h"
-#include "fix/solve_fix.h"
 #include "geodesy/radians_to_dms.h"
 
 namespace dialgp::bench {
@@ -34,11 +34,11 @@ void SolveFixPerFix(benchmark::State& state) {
   for (auto _ : state) {
     const BenchFix& fix = fixes[next];
     next = (next + 1) % fixes.size();
-    ChainSetup chain = fix.chain;
+    DialogueState chain = fix.chain;
     chain.currentLatitude = fix.start.latitude;
     chain.currentLongitude = fix.start.longitude;
     std::int32_t passes = 0;
-    SolveFix(ellipsoid, chain, fix.readings, passes);
+    SolveFix(chain, fix.readings, passes);
     benchmark::DoNotOptimize(chain.currentLatitude);
     passesTotal += passes;
     passesMost = std::max(passesMost, passes);
@@ -56,7 +56,7 @@ BENCHMARK(SolveFixPerFix)->ArgName("start_offset_m")->Arg(2000)->Arg(20000);
 // Command 3 without the dialogue: the typed position to radians, both readings, the echo.
 void GpToDialReadingsComputation(benchmark::State& state) {
   Session session = MakeSession(kSessionCount);
-  ChainSetup& chain = session.chain;
+  DialogueState& chain = session.chain;
   std::size_t next = 0;
   for (auto _ : state) {
     const TypedPosition& typed = session.conversions[next].typed;
@@ -65,7 +65,7 @@ void GpToDialReadingsComputation(benchmark::State& state) {
     chain.currentLatitude = position.latitude;
     chain.currentLongitude = position.longitude;
     std::array<double, kPairCount> readings{};
-    ComputeDialReadings(chain, session.ellipsoid, readings);
+    ComputeDialReadings(chain, readings);
     std::int32_t degrees = 0;
     std::int32_t minutes = 0;
     double seconds = 0.0;
@@ -81,7 +81,7 @@ BENCHMARK(GpToDialReadingsComputation);
 // degrees, minutes and seconds.
 void DialReadingsToGpComputation(benchmark::State& state) {
   Session session = MakeSession(kSessionCount);
-  ChainSetup& chain = session.chain;
+  DialogueState& chain = session.chain;
   std::size_t next = 0;
   std::int64_t passesTotal = 0;
   for (auto _ : state) {
@@ -94,7 +94,7 @@ void DialReadingsToGpComputation(benchmark::State& state) {
     chain.currentLatitude = start.latitude;
     chain.currentLongitude = start.longitude;
     std::int32_t passes = 0;
-    SolveFix(session.ellipsoid, chain, conversion.readings, passes);
+    SolveFix(chain, conversion.readings, passes);
     passesTotal += passes;
     for (double angle : {chain.currentLatitude, chain.currentLongitude}) {
       const double x = std::fabs(angle) * RadToDeg;

@@ -42,11 +42,10 @@ std::string Transcript(const std::vector<Exchange>& exchanges) {
 }
 
 // Runs command 2 once per exchange on one chain, as successive menu choices do.
-std::string RunCommands(ChainSetup& chain, Ellipsoid& ellipsoid,
-                        const std::vector<Exchange>& exchanges) {
+std::string RunCommands(DialogueState& chain, const std::vector<Exchange>& exchanges) {
   const InProcessRun run = RunInProcess(
       [&] {
-        for (std::size_t i = 0; i < exchanges.size(); ++i) DialReadingsToGp(chain, ellipsoid);
+        for (std::size_t i = 0; i < exchanges.size(); ++i) DialReadingsToGp(chain);
       },
       InputOf(exchanges));
   EXPECT_FALSE(run.ended);
@@ -95,17 +94,17 @@ TEST(DialReadingsToGp, Transcripts) {
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
     Ellipsoid ellipsoid = Wgs84();
-    ChainSetup chain = PreparedChain(row.stations, ellipsoid);
-    EXPECT_EQ(RunCommands(chain, ellipsoid, row.exchanges), Transcript(row.exchanges));
+    DialogueState chain = PreparedChain(row.stations, ellipsoid);
+    EXPECT_EQ(RunCommands(chain, row.exchanges), Transcript(row.exchanges));
     EXPECT_EQ(chain.statusFlag, 1.0) << "a failure is set back to 1.0";
   }
 }
 
 TEST(DialReadingsToGp, LineThatDoesNotFitTheFormatAsksAgain) {
   Ellipsoid ellipsoid = Wgs84();
-  ChainSetup chain = PreparedChain(kNewEnglandChain, ellipsoid);
+  DialogueState chain = PreparedChain(kNewEnglandChain, ellipsoid);
   const std::string bad = "41x0N 06845W 13377.04 29173.92";
-  const InProcessRun run = RunInProcess([&] { DialReadingsToGp(chain, ellipsoid); },
+  const InProcessRun run = RunInProcess([&] { DialReadingsToGp(chain); },
                                         bad + "\n4130N 06845W 13377.04 2917a.92\n" + kFix.typed);
   ScreenTranscript screen;
   ShowHeading(screen);
@@ -119,22 +118,22 @@ TEST(DialReadingsToGp, LineThatDoesNotFitTheFormatAsksAgain) {
 
 TEST(DialReadingsToGp, FailureLeavesTheSolverAtItsLastEstimate) {
   Ellipsoid ellipsoid = Wgs84();
-  ChainSetup chain = PreparedChain(kNewEnglandChain, ellipsoid);
-  ChainSetup afterFailure;
-  ChainSetup afterNext;
+  DialogueState chain = PreparedChain(kNewEnglandChain, ellipsoid);
+  DialogueState afterFailure;
+  DialogueState afterNext;
   RunInProcess(
       [&] {
-        DialReadingsToGp(chain, ellipsoid);
+        DialReadingsToGp(chain);
         afterFailure = chain;
-        DialReadingsToGp(chain, ellipsoid);
+        DialReadingsToGp(chain);
         afterNext = chain;
       },
       kNoFix.typed + "\n0000N 00000W 13377.04 29173.92\n");
   EXPECT_EQ(afterFailure.statusFlag, 1.0);
   EXPECT_NEAR(afterFailure.currentLatitude, 41.55 * DegToRad, 0.1 * DegToRad);
   // The second command solves from exactly that estimate.
-  ChainSetup expected = afterFailure;
-  SolveFix(ellipsoid, expected, {13377.04, 29173.92});
+  DialogueState expected = afterFailure;
+  SolveFix(expected, {13377.04, 29173.92});
   EXPECT_EQ(afterNext.currentLatitude, expected.currentLatitude);
   EXPECT_EQ(afterNext.currentLongitude, expected.currentLongitude);
 }
@@ -169,11 +168,11 @@ TEST(DialReadingsToGp, ApproximatePosition) {
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
     Ellipsoid ellipsoid = Wgs84();
-    ChainSetup chain = PreparedChain(samePairTwice, ellipsoid);
+    DialogueState chain = PreparedChain(samePairTwice, ellipsoid);
     chain.currentLatitude = before;
     chain.currentLongitude = before;
     const std::string typed = row.position + " 12345.67 12345.67";
-    EXPECT_EQ(RunCommands(chain, ellipsoid, {{typed, ""}}),
+    EXPECT_EQ(RunCommands(chain, {{typed, ""}}),
               Transcript({{typed, "12345.67  12345.67     NO FIX"}}));
     EXPECT_EQ(chain.currentLatitude, row.latitude);
     EXPECT_EQ(chain.currentLongitude, row.longitude);

@@ -29,13 +29,13 @@ const std::array<const char*, 8> kQuestions = {
 
 struct Conversion {
   std::string output;  // the screen's bytes
-  ChainSetup chain;    // the chain after the command
+  DialogueState chain;  // the chain after the command
 };
 
-Conversion RunCommand(ChainSetup chain, Ellipsoid ellipsoid, const std::array<std::string, 8>& answers) {
+Conversion RunCommand(DialogueState chain, const std::array<std::string, 8>& answers) {
   std::string input;
   for (const std::string& answer : answers) input += answer + "\n";
-  const InProcessRun run = RunInProcess([&] { GpToDialReadings(chain, ellipsoid); }, input);
+  const InProcessRun run = RunInProcess([&] { GpToDialReadings(chain); }, input);
   EXPECT_FALSE(run.ended);
   return {run.output, chain};
 }
@@ -95,8 +95,8 @@ TEST(GpToDialReadings, Transcripts) {
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
     Ellipsoid ellipsoid = Wgs84();
-    const ChainSetup chain = PreparedChain(row.stations, ellipsoid);
-    const Conversion run = RunCommand(chain, ellipsoid, row.answers);
+    const DialogueState chain = PreparedChain(row.stations, ellipsoid);
+    const Conversion run = RunCommand(chain, row.answers);
     EXPECT_EQ(run.output, Transcript(row.answers, row.shown));
     EXPECT_EQ(run.chain.statusFlag, 1.0);
   }
@@ -129,8 +129,8 @@ TEST(GpToDialReadings, TypedPositionBecomesTheCurrentPosition) {
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
     Ellipsoid ellipsoid = Wgs84();
-    const ChainSetup chain = PreparedChain(kNewEnglandChain, ellipsoid);
-    const Conversion run = RunCommand(chain, ellipsoid, row.answers);
+    const DialogueState chain = PreparedChain(kNewEnglandChain, ellipsoid);
+    const Conversion run = RunCommand(chain, row.answers);
     EXPECT_EQ(run.chain.currentLatitude, row.latitude);
     EXPECT_EQ(run.chain.currentLongitude, row.longitude);
     // Columns 16 and 37 of the record are columns 15 and 36 of the screen line.
@@ -160,17 +160,17 @@ TEST(GpToDialReadings, ReadingsAgreeWithExactGeodesics) {
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
     Ellipsoid ellipsoid = Wgs84();
-    ChainSetup chain = PreparedChain(row.stations, ellipsoid);
-    const double centreLatitude = chain.masterLatitude[0];
-    const double centreLongitude = chain.masterLongitude[0];
+    DialogueState chain = PreparedChain(row.stations, ellipsoid);
+    const double centreLatitude = chain.chain.masterLatitude(0);
+    const double centreLongitude = chain.chain.masterLongitude(0);
     for (double northOffset : {-2.0, 0.5, 3.0}) {
       for (double westOffset : {-4.0, 1.0}) {
         chain.currentLatitude = centreLatitude + northOffset * DegToRad;
         chain.currentLongitude = centreLongitude + westOffset * DegToRad;
         std::array<double, kPairCount> readings{};
-        ComputeDialReadings(chain, ellipsoid, readings);
+        ComputeDialReadings(chain, readings);
         const std::array<double, kPairCount> expected =
-            OracleReadings(chain, ellipsoid, chain.currentLatitude, chain.currentLongitude);
+            OracleReadings(chain.chain, chain.currentLatitude, chain.currentLongitude);
         // LORAN-A units are 98 times longer than a microsecond of path.
         const double tolerance =
             row.stations.system == kLoranA ? kReadingMicroseconds / 98.0 : kReadingMicroseconds;
@@ -184,12 +184,12 @@ TEST(GpToDialReadings, ReadingsAgreeWithExactGeodesics) {
 // Equal path terms cancel to within the rounding of (t + 900) - t, far below the 0.01 shown.
 TEST(GpToDialReadings, BisectorReadsExactly900) {
   Ellipsoid ellipsoid = Wgs84();
-  ChainSetup chain = PreparedChain(LoranAAboutGreenwich(), ellipsoid);
+  DialogueState chain = PreparedChain(LoranAAboutGreenwich(), ellipsoid);
   for (double latitude : {-30.0, 10.0, 40.0, 75.0}) {
     chain.currentLatitude = latitude * DegToRad;
     chain.currentLongitude = 0.0;
     std::array<double, kPairCount> readings{};
-    ComputeDialReadings(chain, ellipsoid, readings);
+    ComputeDialReadings(chain, readings);
     EXPECT_NEAR(readings[0], 900.0, 1e-12) << latitude;
   }
 }
@@ -198,18 +198,16 @@ TEST(GpToDialReadings, BisectorReadsExactly900) {
 // show: the echo is asterisks and the command ends normally.
 TEST(GpToDialReadings, AngleTooLargeToEchoShowsAsterisks) {
   Ellipsoid ellipsoid = Wgs84();
-  const ChainSetup chain = PreparedChain(kNewEnglandChain, ellipsoid);
-  const Conversion run =
-      RunCommand(chain, ellipsoid, {"41", "59", "9+99", "N", "68", "45", "9+99", "W"});
+  const DialogueState chain = PreparedChain(kNewEnglandChain, ellipsoid);
+  const Conversion run = RunCommand(chain, {"41", "59", "9+99", "N", "68", "45", "9+99", "W"});
   const std::string shown = run.output.substr(run.output.rfind("\r\n") + 2);
   EXPECT_EQ(shown.substr(0, 36), "*** ***    .00N     **** ***    .00W") << shown;
 }
 
 TEST(GpToDialReadings, BadNumberEndsTheRunWithTheReport) {
   Ellipsoid ellipsoid = Wgs84();
-  ChainSetup chain = PreparedChain(kNewEnglandChain, ellipsoid);
-  const InProcessRun run =
-      RunInProcess([&] { GpToDialReadings(chain, ellipsoid); }, "41\n3x\n");
+  DialogueState chain = PreparedChain(kNewEnglandChain, ellipsoid);
+  const InProcessRun run = RunInProcess([&] { GpToDialReadings(chain); }, "41\n3x\n");
   EXPECT_TRUE(run.ended);
   EXPECT_NE(run.output.find("Data format"), std::string::npos) << run.output;
 }

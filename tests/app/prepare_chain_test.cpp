@@ -27,32 +27,33 @@ TEST(PrepareChain, StationAnglesTakeTheHemisphereFromTheSignOfTheDegrees) {
   // Minutes of 60 are not rejected: 10 degrees 60 minutes is about 11 degrees.
   stations.secondary2 = {-30.0, 60.0, 0.0, 10.0, 0.0, 36.0};
   Ellipsoid ellipsoid = Wgs84();
-  const ChainSetup chain = PreparedChain(stations, ellipsoid);
+  const DialogueState chain = PreparedChain(stations, ellipsoid);
 
-  EXPECT_EQ(chain.masterLatitude[0], 42.0 * DegToRad);
-  EXPECT_EQ(chain.masterLongitude[0], 70.0 * DegToRad);
-  EXPECT_EQ(chain.masterLatitude[1], chain.masterLatitude[0]);
-  EXPECT_EQ(chain.secondaryLatitude[0], -(20.0 * MinToRad));
-  EXPECT_EQ(chain.secondaryLongitude[0], -((30.0 * MinToRad) + 15.0 * SecToRad));
-  EXPECT_EQ(chain.secondaryLatitude[1], -(30.0 * DegToRad + 60.0 * MinToRad));
+  EXPECT_EQ(chain.chain.masterLatitude(0), 42.0 * DegToRad);
+  EXPECT_EQ(chain.chain.masterLongitude(0), 70.0 * DegToRad);
+  EXPECT_EQ(chain.chain.masterLatitude(1), chain.chain.masterLatitude(0));
+  EXPECT_EQ(chain.chain.secondaryLatitude(0), -(20.0 * MinToRad));
+  EXPECT_EQ(chain.chain.secondaryLongitude(0), -((30.0 * MinToRad) + 15.0 * SecToRad));
+  EXPECT_EQ(chain.chain.secondaryLatitude(1), -(30.0 * DegToRad + 60.0 * MinToRad));
   // The single-precision constants disagree by 5.8e-10 rad (4 mm) between 60 minutes and
   // one degree.
-  EXPECT_NEAR(chain.secondaryLatitude[1], -31.0 * DegToRad, 1e-9);
-  EXPECT_EQ(chain.secondaryLongitude[1], 10.0 * DegToRad + 36.0 * SecToRad);
+  EXPECT_NEAR(chain.chain.secondaryLatitude(1), -31.0 * DegToRad, 1e-9);
+  EXPECT_EQ(chain.chain.secondaryLongitude(1), 10.0 * DegToRad + 36.0 * SecToRad);
   // The secondary at 0 deg 20 min S is a hyperbolic pair, not a single-station one.
-  EXPECT_GT(chain.emissionDelay[0], chain.codingDelay[0]);
+  EXPECT_GT(chain.chain.emissionDelay(0), chain.stations.codingDelay[0]);
 }
 
 TEST(PrepareChain, EccentricityAndStatusAreDerivedAfresh) {
   Ellipsoid ellipsoid = DatumEllipsoid(2);
-  ChainSetup chain = StationSetup(kNewEnglandChain);
+  DialogueState chain;
+  chain.stations = SetUpStations(kNewEnglandChain);
   chain.statusFlag = -99.0;
   chain.currentLatitude = 0.5;
   chain.currentLongitude = -0.25;
   PrepareChain(chain, ellipsoid);
   const double a = 6378206.4;
   const double b = 6356583.8;
-  EXPECT_EQ(ellipsoid.eccentricitySquared, 1.0 - (b * b) / (a * a));
+  EXPECT_EQ(ellipsoid.eccentricitySquared(), 1.0 - (b * b) / (a * a));
   EXPECT_EQ(chain.statusFlag, 1.0) << "the baselines' geodesic computation initialises";
   EXPECT_EQ(chain.currentLatitude, 0.5) << "the current position survives a station setup";
   EXPECT_EQ(chain.currentLongitude, -0.25);
@@ -85,26 +86,27 @@ TEST(PrepareChain, ReadingUnitAndEmissionDelayByCode) {
     stations.system = row.system;
     if (row.singleStationSecondPair) stations.secondary2 = kNoSecondary;
     Ellipsoid ellipsoid = Wgs84();
-    const ChainSetup chain = PreparedChain(stations, ellipsoid);
+    const DialogueState chain = PreparedChain(stations, ellipsoid);
     EXPECT_EQ(chain.statusFlag, row.statusAfter);
     for (std::size_t pair = 0; pair < kPairCount; ++pair) {
       SCOPED_TRACE("pair " + std::to_string(pair + 1));
-      EXPECT_EQ(chain.metresPerUnit[pair], row.metresPerUnit);
+      EXPECT_EQ(chain.chain.metresPerUnit(pair), row.metresPerUnit);
       if (pair == 1 && row.singleStationSecondPair) {
-        EXPECT_EQ(chain.emissionDelay[pair], 0.0) << "no coding or emission delay";
-        EXPECT_EQ(chain.secondaryLatitude[pair], 0.0);
+        EXPECT_EQ(chain.chain.emissionDelay(pair), 0.0) << "no coding or emission delay";
+        EXPECT_EQ(chain.chain.secondaryLatitude(pair), 0.0);
         continue;
       }
       if (row.fixedLoranADelay) {
-        EXPECT_EQ(chain.emissionDelay[pair], 900.0);
+        EXPECT_EQ(chain.chain.emissionDelay(pair), 900.0);
         continue;
       }
       double baselineTime =
-          OracleDistance(ellipsoid, chain.masterLatitude[pair], chain.masterLongitude[pair],
-                         chain.secondaryLatitude[pair], chain.secondaryLongitude[pair]) /
+          OracleDistance(ellipsoid, chain.chain.masterLatitude(pair),
+                         chain.chain.masterLongitude(pair), chain.chain.secondaryLatitude(pair),
+                         chain.chain.secondaryLongitude(pair)) /
           row.metresPerUnit;
       if (row.phaseCorrected) ApplySecondaryPhase(baselineTime);
-      EXPECT_NEAR(chain.emissionDelay[pair], chain.codingDelay[pair] + baselineTime,
+      EXPECT_NEAR(chain.chain.emissionDelay(pair), chain.stations.codingDelay[pair] + baselineTime,
                   kEmissionDelayMicroseconds);
     }
   }
@@ -115,11 +117,11 @@ TEST(PrepareChain, SingleStationPairsAloneLeaveTheGeodesicUninitialised) {
   stations.secondary1 = kNoSecondary;
   stations.secondary2 = kNoSecondary;
   Ellipsoid ellipsoid = Wgs84();
-  const ChainSetup chain = PreparedChain(stations, ellipsoid);
+  const DialogueState chain = PreparedChain(stations, ellipsoid);
   EXPECT_EQ(chain.statusFlag, 0.0);
-  EXPECT_EQ(chain.emissionDelay[0], 0.0);
-  EXPECT_EQ(chain.emissionDelay[1], 0.0);
-  EXPECT_EQ(chain.metresPerUnit[0], kLoranCSpeed);
+  EXPECT_EQ(chain.chain.emissionDelay(0), 0.0);
+  EXPECT_EQ(chain.chain.emissionDelay(1), 0.0);
+  EXPECT_EQ(chain.chain.metresPerUnit(0), kLoranCSpeed);
 }
 
 TEST(PrepareChain, SecondaryOnTheEquatorOrTheGreenwichMeridianIsStillASecondary) {
@@ -129,9 +131,9 @@ TEST(PrepareChain, SecondaryOnTheEquatorOrTheGreenwichMeridianIsStillASecondary)
   stations.secondary1 = {0.0, 0.0, 0.0, 60.0, 0.0, 0.0};
   stations.secondary2 = {-0.0, 0.0, 0.0, -0.0, 0.0, 0.5};
   Ellipsoid ellipsoid = Wgs84();
-  const ChainSetup chain = PreparedChain(stations, ellipsoid);
-  EXPECT_GT(chain.emissionDelay[0], chain.codingDelay[0] + 1000.0);
-  EXPECT_GT(chain.emissionDelay[1], chain.codingDelay[1] + 1000.0);
+  const DialogueState chain = PreparedChain(stations, ellipsoid);
+  EXPECT_GT(chain.chain.emissionDelay(0), chain.stations.codingDelay[0] + 1000.0);
+  EXPECT_GT(chain.chain.emissionDelay(1), chain.stations.codingDelay[1] + 1000.0);
 }
 
 }  // namespace

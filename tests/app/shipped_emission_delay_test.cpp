@@ -54,22 +54,21 @@ TEST(ShippedEmissionDelay, AgreesWithThePublishedFigures) {
         const TransmitterRecord& secondary = shipped.secondaries[i];
         SCOPED_TRACE(std::string(fileName) + " " + std::to_string(shipped.gri) +
                      secondary.stationLetter);
-        Ellipsoid ellipsoid{datum->semiMajorAxis, datum->semiMinorAxis, 0.0};
-        ChainSetup chain = ChainOf(shipped, i, i);
-        PrepareChain(chain, ellipsoid);
+        const Ellipsoid ellipsoid = EllipsoidOf(*datum);
+        const ChainModel chain = PrepareChain(ChainOf(shipped, i, i), ellipsoid);
         const PublishedEmissionDelay* reference =
             FindPublished(published, shipped.gri, secondary.stationLetter);
         if (reference == nullptr) {
           std::printf("%-8s %5d %6c %10.0f %12.3f %12s\n", fileName, shipped.gri,
-                      secondary.stationLetter, secondary.codingDelay, chain.emissionDelay[0],
+                      secondary.stationLetter, secondary.codingDelay, chain.emissionDelay(0),
                       "none");
           continue;
         }
         ++compared;
-        const double difference = chain.emissionDelay[0] - reference->microseconds;
+        const double difference = chain.emissionDelay(0) - reference->microseconds;
         const double tolerance = ToleranceFor(shipped.gri);
         std::printf("%-8s %5d %6c %10.0f %12.3f %12.2f %+9.3f%s\n", fileName, shipped.gri,
-                    secondary.stationLetter, secondary.codingDelay, chain.emissionDelay[0],
+                    secondary.stationLetter, secondary.codingDelay, chain.emissionDelay(0),
                     reference->microseconds, difference,
                     std::fabs(difference) > tolerance ? "  beyond the tolerance" : "");
         EXPECT_LE(std::fabs(difference), tolerance);

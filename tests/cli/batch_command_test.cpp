@@ -1007,7 +1007,7 @@ TEST(BatchCommand, PublishedEmissionDelayShiftsThePairsReadings) {
     std::array<double, 2> shift{};
     for (std::size_t pair = 0; pair < 2; ++pair) {
       if (chain.published[pair] != 0.0) {
-        shift[pair] = chain.published[pair] - computed->chain.emissionDelay[pair];
+        shift[pair] = chain.published[pair] - computed->chain.emissionDelay(pair);
         // The shipped coding delays put the computed delay within half a microsecond.
         EXPECT_LT(std::fabs(shift[pair]), 0.5) << pair;
       }

@@ -32,7 +32,7 @@ constexpr int kPositionsPerChain = 1500;
 struct SearchedChain {
   std::string name;
   Ellipsoid ellipsoid;
-  ChainSetup chain;
+  ChainModel chain;
 };
 
 // Every pair choice of every chain of the shipped WGS-84 file.
@@ -46,9 +46,8 @@ std::vector<SearchedChain> ShippedPairChoices() {
         SearchedChain choice;
         choice.name = std::to_string(shipped.gri) + " " + shipped.secondaries[first].stationLetter +
                       shipped.secondaries[second].stationLetter;
-        choice.ellipsoid = {datum->semiMajorAxis, datum->semiMinorAxis, 0.0};
-        choice.chain = ChainOf(shipped, first, second);
-        PrepareChain(choice.chain, choice.ellipsoid);
+        choice.ellipsoid = EllipsoidOf(*datum);
+        choice.chain = PrepareChain(ChainOf(shipped, first, second), choice.ellipsoid);
         choices.push_back(choice);
       }
     }
@@ -60,9 +59,9 @@ std::vector<SearchedChain> ShippedPairChoices() {
 Position RandomNear(const Ellipsoid& ellipsoid, Position centre, double metres,
                     std::mt19937_64& random) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  const double capCosine = std::cos(metres / ellipsoid.semiMajorAxis);
+  const double capCosine = std::cos(metres / ellipsoid.semiMajorAxis());
   const double cosine = 1.0 - unit(random) * (1.0 - capCosine);
-  const double arc = std::acos(cosine) * ellipsoid.semiMajorAxis;
+  const double arc = std::acos(cosine) * ellipsoid.semiMajorAxis();
   return Offset(ellipsoid, centre, 360.0 * unit(random), arc);
 }
 
@@ -77,14 +76,14 @@ struct DeterminedPosition {
   ReadingsWithGradients at;
 };
 
-DeterminedPosition NextDeterminedPosition(const SearchedChain& choice, const EllipsoidTerms& terms,
-                                          const CrossingSearch& search, std::mt19937_64& random) {
-  const Position master{choice.chain.masterLatitude[0], choice.chain.masterLongitude[0]};
+DeterminedPosition NextDeterminedPosition(const SearchedChain& choice, const CrossingSearch& search,
+                                          std::mt19937_64& random) {
+  const Position master{choice.chain.masterLatitude(0), choice.chain.masterLongitude(0)};
   for (;;) {
     const Position truth = RandomNear(choice.ellipsoid, master, kRangeMetres, random);
     if (!search.InReception(truth.latitude, truth.longitude)) continue;
     const ReadingsWithGradients at =
-        DialReadingsWithGradientsAt(terms, choice.chain, truth.latitude, truth.longitude);
+        DialReadingsWithGradientsAt(choice.chain, truth.latitude, truth.longitude);
     if (AccuracyOf(at.gradients, kTypicalReadingSigma).errorMetres <= kDeterminedMetres) {
       return {truth, at};
     }
@@ -98,12 +97,11 @@ TEST(CrossingSearch, FindsTheTruePositionAmongItsCrossingsOverTheShippedChains) 
   std::size_t crossingTwice = 0;  // pair choices whose lines often cross twice
   for (const SearchedChain& choice : choices) {
     SCOPED_TRACE(choice.name);
-    const EllipsoidTerms terms(choice.ellipsoid.semiMajorAxis, choice.ellipsoid.semiMinorAxis);
-    const CrossingSearch search(terms, choice.ellipsoid, choice.chain, kRangeMetres);
+    const CrossingSearch search(choice.chain, kRangeMetres);
     std::vector<Crossing> crossings;
     int twice = 0;
     for (int tried = 0; tried < kPositionsPerChain; ++tried) {
-      const auto [truth, at] = NextDeterminedPosition(choice, terms, search, random);
+      const auto [truth, at] = NextDeterminedPosition(choice, search, random);
       search.Find(at.readings, crossings);
       // The solver stops once the readings agree within its tolerance, which leaves a fix
       // where a reading changes slowly (7980's Z near Grangeville: 0.0005 us per metre)
@@ -115,8 +113,7 @@ TEST(CrossingSearch, FindsTheTruePositionAmongItsCrossingsOverTheShippedChains) 
         found = found || MetresBetween(choice.ellipsoid, {crossing.latitude, crossing.longitude},
                                        truth) <= foundMetres;
         // Every crossing is one: its readings are the row's, and it lies within reception.
-        const auto readings =
-            DialReadingsAt(terms, choice.chain, crossing.latitude, crossing.longitude);
+        const auto readings = DialReadingsAt(choice.chain, crossing.latitude, crossing.longitude);
         EXPECT_NEAR(readings[0], at.readings[0], 0.005);
         EXPECT_NEAR(readings[1], at.readings[1], 0.005);
         EXPECT_TRUE(search.InReception(crossing.latitude, crossing.longitude));
@@ -146,27 +143,26 @@ TEST(CrossingSearch, FindsTheTruePositionAmongItsCrossingsOverTheShippedChains) 
 // positions that polish lands on within the cell's reach kept.
 class SampledArea {
  public:
-  SampledArea(const CrossingSearch& search, const Ellipsoid& ellipsoid, const ChainSetup& chain)
+  SampledArea(const CrossingSearch& search, const Ellipsoid& ellipsoid, const ChainModel& chain)
       : search_(search), ellipsoid_(ellipsoid), chain_(chain) {
     const double step = kStepDegrees * std::numbers::pi / 180.0;
     // As many columns as 2000 km spans in longitude at the grid's poleward edge.
-    const double poleward = std::min(std::fabs(chain.masterLatitude[0]) + kRows * step, 1.5);
+    const double poleward = std::min(std::fabs(chain.masterLatitude(0)) + kRows * step, 1.5);
     columns_ = std::min(static_cast<int>(std::ceil(kRows / std::cos(poleward))), 450);
     for (int row = -kRows; row <= kRows; ++row) {
       for (int column = -columns_; column <= columns_; ++column) {
-        const Position node{chain.masterLatitude[0] + row * step,
-                            chain.masterLongitude[0] + column * step};
+        const Position node{chain.masterLatitude(0) + row * step,
+                            chain.masterLongitude(0) + column * step};
         nodes_.push_back(node);
         readings_.push_back(std::fabs(node.latitude) < 1.5
-                                ? OracleReadings(chain, ellipsoid, node.latitude, node.longitude)
+                                ? OracleReadings(chain, node.latitude, node.longitude)
                                 : std::array<double, 2>{kNan, kNan});
       }
     }
   }
 
   // The crossings within reception, each once.
-  std::vector<Position> Crossings(const EllipsoidTerms& terms,
-                                  const std::array<double, 2>& readings) const {
+  std::vector<Position> Crossings(const std::array<double, 2>& readings) const {
     std::vector<Position> crossings;
     const int width = 2 * columns_ + 1;
     for (int row = 0; row + 1 < 2 * kRows + 1; ++row) {
@@ -193,8 +189,7 @@ class SampledArea {
         const Position& last = nodes_[corners[3]];
         const Position centre{0.5 * (first.latitude + last.latitude),
                               0.5 * (first.longitude + last.longitude)};
-        const FixSolution solution =
-            SolveFix(terms, ellipsoid_, chain_, centre.latitude, centre.longitude, readings);
+        const FixSolution solution = SolveFix(chain_, centre.latitude, centre.longitude, readings);
         if (solution.outcome != FixOutcome::Converged) continue;
         const Position found{solution.latitude, solution.longitude};
         if (MetresBetween(ellipsoid_, found, centre) > kReachMetres) continue;
@@ -220,7 +215,7 @@ class SampledArea {
 
   const CrossingSearch& search_;
   const Ellipsoid& ellipsoid_;
-  const ChainSetup& chain_;
+  const ChainModel& chain_;
   int columns_ = 0;
   std::vector<Position> nodes_;
   std::vector<std::array<double, 2>> readings_;
@@ -236,18 +231,17 @@ TEST(CrossingSearch, GivesEveryCrossingThatASamplingOfTheAreaShows) {
   int twice = 0;
   for (const SearchedChain& choice : ShippedPairChoices()) {
     SCOPED_TRACE(choice.name);
-    const EllipsoidTerms terms(choice.ellipsoid.semiMajorAxis, choice.ellipsoid.semiMinorAxis);
-    const CrossingSearch search(terms, choice.ellipsoid, choice.chain, kRangeMetres);
+    const CrossingSearch search(choice.chain, kRangeMetres);
     const SampledArea area(search, choice.ellipsoid, choice.chain);
     std::vector<Crossing> crossings;
     for (int tried = 0; tried < 150; ++tried) {
-      const auto [truth, at] = NextDeterminedPosition(choice, terms, search, random);
+      const auto [truth, at] = NextDeterminedPosition(choice, search, random);
       search.Find(at.readings, crossings);
-      const std::vector<Position> sampled = area.Crossings(terms, at.readings);
+      const std::vector<Position> sampled = area.Crossings(at.readings);
       int determined = 0;
       for (const Position& expected : sampled) {
-        const ReadingsWithGradients there = DialReadingsWithGradientsAt(
-            terms, choice.chain, expected.latitude, expected.longitude);
+        const ReadingsWithGradients there =
+            DialReadingsWithGradientsAt(choice.chain, expected.latitude, expected.longitude);
         if (!(AccuracyOf(there.gradients, kTypicalReadingSigma).errorMetres <=
               kDeterminedMetres)) {
           continue;
@@ -277,19 +271,17 @@ TEST(CrossingSearch, AStartedFixIsOneOfTheCrossings) {
   std::mt19937_64 random(3);
   for (const SearchedChain& choice : ShippedPairChoices()) {
     SCOPED_TRACE(choice.name);
-    const EllipsoidTerms terms(choice.ellipsoid.semiMajorAxis, choice.ellipsoid.semiMinorAxis);
-    const CrossingSearch search(terms, choice.ellipsoid, choice.chain, kRangeMetres);
-    const Position master{choice.chain.masterLatitude[0], choice.chain.masterLongitude[0]};
+    const CrossingSearch search(choice.chain, kRangeMetres);
+    const Position master{choice.chain.masterLatitude(0), choice.chain.masterLongitude(0)};
     std::vector<Crossing> seeded;
     std::vector<Crossing> plain;
     std::uniform_real_distribution<double> azimuth(0.0, 360.0);
     for (int i = 0; i < 200; ++i) {
       const Position truth = RandomNear(choice.ellipsoid, master, kRangeMetres, random);
       if (!search.InReception(truth.latitude, truth.longitude)) continue;
-      const auto readings = DialReadingsAt(terms, choice.chain, truth.latitude, truth.longitude);
+      const auto readings = DialReadingsAt(choice.chain, truth.latitude, truth.longitude);
       const Position start = Offset(choice.ellipsoid, truth, azimuth(random), 20.0e3);
-      const FixSolution fix = SolveFix(terms, choice.ellipsoid, choice.chain, start.latitude,
-                                       start.longitude, readings);
+      const FixSolution fix = SolveFix(choice.chain, start.latitude, start.longitude, readings);
       search.Find(readings, fix, seeded);
       search.Find(readings, plain);
       const bool within = fix.outcome == FixOutcome::Converged &&
@@ -316,17 +308,16 @@ TEST(CrossingSearch, AStartedFixIsOneOfTheCrossings) {
 // lines cross twice within reception, and the search gives both, each with the readings.
 TEST(CrossingSearch, GivesBothCrossingsWhereTheLinesCrossTwice) {
   Ellipsoid ellipsoid = Wgs84();
-  const ChainSetup chain = PreparedChain(kNewEnglandChain, ellipsoid);
-  const EllipsoidTerms terms(ellipsoid.semiMajorAxis, ellipsoid.semiMinorAxis);
-  const CrossingSearch search(terms, ellipsoid, chain, kRangeMetres);
+  const ChainModel chain = PreparedChain(kNewEnglandChain, ellipsoid).chain;
+  const CrossingSearch search(chain, kRangeMetres);
   std::mt19937_64 random(7);
-  const Position master{chain.masterLatitude[0], chain.masterLongitude[0]};
+  const Position master{chain.masterLatitude(0), chain.masterLongitude(0)};
   int twice = 0;
   std::vector<Crossing> crossings;
   for (int i = 0; i < 400; ++i) {
     const Position truth = RandomNear(ellipsoid, master, kRangeMetres, random);
     if (!search.InReception(truth.latitude, truth.longitude)) continue;
-    const auto readings = DialReadingsAt(terms, chain, truth.latitude, truth.longitude);
+    const auto readings = DialReadingsAt(chain, truth.latitude, truth.longitude);
     search.Find(readings, crossings);
     if (crossings.size() != 2) continue;
     ++twice;
@@ -336,7 +327,7 @@ TEST(CrossingSearch, GivesBothCrossingsWhereTheLinesCrossTwice) {
         MetresBetween(ellipsoid, {crossings[1].latitude, crossings[1].longitude}, truth);
     EXPECT_LE(std::min(toFirst, toSecond), kFoundMetres);
     for (const Crossing& crossing : crossings) {
-      const auto at = DialReadingsAt(terms, chain, crossing.latitude, crossing.longitude);
+      const auto at = DialReadingsAt(chain, crossing.latitude, crossing.longitude);
       EXPECT_NEAR(at[0], readings[0], 0.005);
       EXPECT_NEAR(at[1], readings[1], 0.005);
     }
@@ -347,9 +338,8 @@ TEST(CrossingSearch, GivesBothCrossingsWhereTheLinesCrossTwice) {
 // Readings that no position within reception shows give no crossing, whatever they are.
 TEST(CrossingSearch, FindsNothingForReadingsNoPositionShows) {
   Ellipsoid ellipsoid = Wgs84();
-  const ChainSetup chain = PreparedChain(kNewEnglandChain, ellipsoid);
-  const EllipsoidTerms terms(ellipsoid.semiMajorAxis, ellipsoid.semiMinorAxis);
-  const CrossingSearch search(terms, ellipsoid, chain, kRangeMetres);
+  const ChainModel chain = PreparedChain(kNewEnglandChain, ellipsoid).chain;
+  const CrossingSearch search(chain, kRangeMetres);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   std::vector<Crossing> crossings;
@@ -364,18 +354,17 @@ TEST(CrossingSearch, FindsNothingForReadingsNoPositionShows) {
 // A smaller range leaves out the far crossing of a position's twin.
 TEST(CrossingSearch, KeepsToTheRange) {
   Ellipsoid ellipsoid = Wgs84();
-  const ChainSetup chain = PreparedChain(kNewEnglandChain, ellipsoid);
-  const EllipsoidTerms terms(ellipsoid.semiMajorAxis, ellipsoid.semiMinorAxis);
-  const CrossingSearch wide(terms, ellipsoid, chain, kRangeMetres);
-  const CrossingSearch narrow(terms, ellipsoid, chain, 800.0e3);
+  const ChainModel chain = PreparedChain(kNewEnglandChain, ellipsoid).chain;
+  const CrossingSearch wide(chain, kRangeMetres);
+  const CrossingSearch narrow(chain, 800.0e3);
   std::mt19937_64 random(11);
-  const Position master{chain.masterLatitude[0], chain.masterLongitude[0]};
+  const Position master{chain.masterLatitude(0), chain.masterLongitude(0)};
   std::vector<Crossing> crossings;
   int compared = 0;
   for (int i = 0; i < 300; ++i) {
     const Position truth = RandomNear(ellipsoid, master, 600.0e3, random);
     if (!narrow.InReception(truth.latitude, truth.longitude)) continue;
-    const auto readings = DialReadingsAt(terms, chain, truth.latitude, truth.longitude);
+    const auto readings = DialReadingsAt(chain, truth.latitude, truth.longitude);
     wide.Find(readings, crossings);
     std::size_t within = 0;
     for (const Crossing& crossing : crossings) {

@@ -22,22 +22,20 @@ constexpr double kStepMetres = 10.0;
 constexpr double kCorrectionStepMetres = 537.0 * 299.691162109375;
 
 // The gradients of both readings by central differences north and east.
-std::array<ReadingGradient, kPairCount> DifferencedGradients(const EllipsoidTerms& terms,
-                                                             const Ellipsoid& ellipsoid,
-                                                             const ChainSetup& chain,
-                                                             Position at) {
+std::array<ReadingGradient, kPairCount> DifferencedGradients(const ChainModel& chain, Position at) {
+  const Ellipsoid& ellipsoid = chain.ellipsoid();
   const double s = std::sin(at.latitude);
-  const double w = 1.0 - ellipsoid.eccentricitySquared * s * s;
-  const double north = ellipsoid.semiMajorAxis * (1.0 - ellipsoid.eccentricitySquared) /
-                       (w * std::sqrt(w));
-  const double east = ellipsoid.semiMajorAxis * std::cos(at.latitude) / std::sqrt(w);
+  const double w = 1.0 - ellipsoid.eccentricitySquared() * s * s;
+  const double north =
+      ellipsoid.semiMajorAxis() * (1.0 - ellipsoid.eccentricitySquared()) / (w * std::sqrt(w));
+  const double east = ellipsoid.semiMajorAxis() * std::cos(at.latitude) / std::sqrt(w);
   const double dLat = kStepMetres / north;
   const double dLon = kStepMetres / east;
-  const auto n = DialReadingsAt(terms, chain, at.latitude + dLat, at.longitude);
-  const auto sth = DialReadingsAt(terms, chain, at.latitude - dLat, at.longitude);
+  const auto n = DialReadingsAt(chain, at.latitude + dLat, at.longitude);
+  const auto sth = DialReadingsAt(chain, at.latitude - dLat, at.longitude);
   // West-positive longitudes: moving east lowers the longitude.
-  const auto e = DialReadingsAt(terms, chain, at.latitude, at.longitude - dLon);
-  const auto wst = DialReadingsAt(terms, chain, at.latitude, at.longitude + dLon);
+  const auto e = DialReadingsAt(chain, at.latitude, at.longitude - dLon);
+  const auto wst = DialReadingsAt(chain, at.latitude, at.longitude + dLon);
   std::array<ReadingGradient, kPairCount> gradients{};
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
     gradients[pair] = {(e[pair] - wst[pair]) / (2.0 * kStepMetres),
@@ -54,15 +52,13 @@ TEST(FixAccuracy, AgreesWithFiniteDifferencesOfTheReadings) {
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
   int compared = 0;
   for (const ShippedChain& shipped : file.chains) {
-    Ellipsoid ellipsoid{datum.semiMajorAxis, datum.semiMinorAxis, 0.0};
-    ChainSetup chain = ChainOf(shipped, 0, 1);
-    PrepareChain(chain, ellipsoid);
-    const EllipsoidTerms terms(ellipsoid.semiMajorAxis, ellipsoid.semiMinorAxis);
+    const Ellipsoid ellipsoid = EllipsoidOf(datum);
+    const ChainModel chain = PrepareChain(ChainOf(shipped, 0, 1), ellipsoid);
     for (int i = 0; i < 400; ++i) {
-      const Position at{chain.masterLatitude[0] + 0.25 * unit(random),
-                        chain.masterLongitude[0] + 0.4 * unit(random)};
+      const Position at{chain.masterLatitude(0) + 0.25 * unit(random),
+                        chain.masterLongitude(0) + 0.4 * unit(random)};
       const ReadingsWithGradients computed =
-          DialReadingsWithGradientsAt(terms, chain, at.latitude, at.longitude);
+          DialReadingsWithGradientsAt(chain, at.latitude, at.longitude);
       bool nearStep = false;
       for (std::size_t pair = 0; pair < kPairCount; ++pair) {
         for (double d : {computed.masterDistance[pair], computed.secondaryDistance[pair]}) {
@@ -71,8 +67,7 @@ TEST(FixAccuracy, AgreesWithFiniteDifferencesOfTheReadings) {
       }
       if (nearStep) continue;
       const FixAccuracy analytic = AccuracyOf(computed.gradients, 0.1);
-      const FixAccuracy differenced =
-          AccuracyOf(DifferencedGradients(terms, ellipsoid, chain, at), 0.1);
+      const FixAccuracy differenced = AccuracyOf(DifferencedGradients(chain, at), 0.1);
       if (!std::isfinite(differenced.errorMetres)) continue;
       ++compared;
       EXPECT_NEAR(analytic.errorMetres / differenced.errorMetres, 1.0, 0.01)

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <GeographicLib/Geodesic.hpp>
-
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -12,12 +11,14 @@
 #include <random>
 #include <vector>
 
+#include "app/dialogue_state.h"
 #include "app/gp_to_dial_readings.h"
 #include "chain/angles.h"
-#include "chain/chain_setup.h"
+#include "chain/chain_model.h"
 #include "chain/ellipsoid.h"
 #include "chain/path_term.h"
 #include "chain/prepare_chain.h"
+#include "chain/station_setup.h"
 
 namespace dialgp::testing {
 
@@ -37,13 +38,13 @@ inline constexpr StoredPosition kNoSecondary{};
 
 inline Ellipsoid DatumEllipsoid(std::int32_t datumNumber) {
   for (const Datum& datum : kDatums) {
-    if (datum.number == datumNumber) return {datum.semiMajorAxis, datum.semiMinorAxis, 0.0};
+    if (datum.number == datumNumber) return EllipsoidOf(datum);
   }
   return {};
 }
 inline Ellipsoid Wgs84() { return DatumEllipsoid(3); }
 
-inline void StorePosition(ChainSetup& chain, std::size_t pair, bool secondary,
+inline void StorePosition(StationSetup& chain, std::size_t pair, bool secondary,
                           const StoredPosition& position) {
   const std::size_t latitudeSlot = secondary ? kSecondaryLatitudeSlot : kMasterLatitudeSlot;
   const std::size_t longitudeSlot = secondary ? kSecondaryLongitudeSlot : kMasterLongitudeSlot;
@@ -66,8 +67,8 @@ struct ChainStations {
   double codingDelay2 = 0.0;
 };
 
-inline ChainSetup StationSetup(const ChainStations& stations) {
-  ChainSetup chain;
+inline StationSetup SetUpStations(const ChainStations& stations) {
+  StationSetup chain;
   chain.pairSystem = {stations.system, stations.system};
   chain.codingDelay = {stations.codingDelay1, stations.codingDelay2};
   StorePosition(chain, 0, false, stations.master);
@@ -78,10 +79,11 @@ inline ChainSetup StationSetup(const ChainStations& stations) {
 }
 
 // Station setup followed by the precomputation, as after the first station setup of a run.
-inline ChainSetup PreparedChain(const ChainStations& stations, Ellipsoid& ellipsoid) {
-  ChainSetup chain = StationSetup(stations);
-  PrepareChain(chain, ellipsoid);
-  return chain;
+inline DialogueState PreparedChain(const ChainStations& stations, const Ellipsoid& ellipsoid) {
+  DialogueState state;
+  state.stations = SetUpStations(stations);
+  PrepareChain(state, ellipsoid);
+  return state;
 }
 
 // A LORAN-C chain off New England, its master in the middle and the secondaries to the north
@@ -122,8 +124,8 @@ inline double OracleDegrees(double radians) { return radians * (180.0 / std::num
 // The exact geodesic distance in metres between two positions in the program's radians.
 inline double OracleDistance(const Ellipsoid& ellipsoid, double lat1, double lon1, double lat2,
                              double lon2) {
-  const GeographicLib::Geodesic geodesic(ellipsoid.semiMajorAxis,
-                                         1.0 - ellipsoid.semiMinorAxis / ellipsoid.semiMajorAxis);
+  const GeographicLib::Geodesic geodesic(
+      ellipsoid.semiMajorAxis(), 1.0 - ellipsoid.semiMinorAxis() / ellipsoid.semiMajorAxis());
   double distance = 0.0;
   geodesic.Inverse(OracleDegrees(lat1), -OracleDegrees(lon1), OracleDegrees(lat2),
                    -OracleDegrees(lon2), distance);
@@ -131,25 +133,24 @@ inline double OracleDistance(const Ellipsoid& ellipsoid, double lat1, double lon
 }
 
 // The dial readings at a position (radians, west positive) from exact geodesic distances.
-inline std::array<double, kPairCount> OracleReadings(const ChainSetup& chain,
-                                                     const Ellipsoid& ellipsoid, double latitude,
+inline std::array<double, kPairCount> OracleReadings(const ChainModel& chain, double latitude,
                                                      double longitude) {
+  const Ellipsoid& ellipsoid = chain.ellipsoid();
   std::array<double, kPairCount> readings{};
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
-    const double metresPerUnit = chain.metresPerUnit[pair];
-    const double master = PathTerm(
-        OracleDistance(ellipsoid, chain.masterLatitude[pair], chain.masterLongitude[pair], latitude,
-                       longitude),
-        metresPerUnit, chain.pairSystem[pair]);
+    const double metresPerUnit = chain.metresPerUnit(pair);
+    const double master = PathTerm(OracleDistance(ellipsoid, chain.masterLatitude(pair),
+                                                  chain.masterLongitude(pair), latitude, longitude),
+                                   metresPerUnit, chain.pairSystem(pair));
     if (IsSingleStationPair(chain, pair)) {
       readings[pair] = master;
       continue;
     }
-    const double secondary = PathTerm(
-        OracleDistance(ellipsoid, chain.secondaryLatitude[pair], chain.secondaryLongitude[pair],
-                       latitude, longitude),
-        metresPerUnit, chain.pairSystem[pair]);
-    readings[pair] = secondary + chain.emissionDelay[pair] - master;
+    const double secondary =
+        PathTerm(OracleDistance(ellipsoid, chain.secondaryLatitude(pair),
+                                chain.secondaryLongitude(pair), latitude, longitude),
+                 metresPerUnit, chain.pairSystem(pair));
+    readings[pair] = secondary + chain.emissionDelay(pair) - master;
   }
   return readings;
 }
@@ -165,8 +166,8 @@ inline Position FromDegrees(double latitudeNorth, double longitudeWest) {
 }
 
 inline GeographicLib::Geodesic OracleGeodesic(const Ellipsoid& ellipsoid) {
-  return GeographicLib::Geodesic(ellipsoid.semiMajorAxis,
-                                 1.0 - ellipsoid.semiMinorAxis / ellipsoid.semiMajorAxis);
+  return GeographicLib::Geodesic(ellipsoid.semiMajorAxis(),
+                                 1.0 - ellipsoid.semiMinorAxis() / ellipsoid.semiMajorAxis());
 }
 
 // The position `metres` away from `from` along `azimuthDegrees`, on the exact geodesic.
@@ -184,12 +185,11 @@ inline double MetresBetween(const Ellipsoid& ellipsoid, Position p, Position q) 
 }
 
 // The readings that command 3 shows at `at`, at full precision.
-inline std::array<double, kPairCount> ReadingsAt(ChainSetup chain, const Ellipsoid& ellipsoid,
-                                                 Position at) {
-  chain.currentLatitude = at.latitude;
-  chain.currentLongitude = at.longitude;
+inline std::array<double, kPairCount> ReadingsAt(DialogueState state, Position at) {
+  state.currentLatitude = at.latitude;
+  state.currentLongitude = at.longitude;
   std::array<double, kPairCount> readings{};
-  ComputeDialReadings(chain, ellipsoid, readings);
+  ComputeDialReadings(state, readings);
   return readings;
 }
 
@@ -203,8 +203,8 @@ struct FixGeometry {
   std::array<double, kPairCount> gradient{};   // lengths, 0 to 2
 };
 
-inline FixGeometry GeometryAt(const ChainSetup& chain, const Ellipsoid& ellipsoid, Position at) {
-  const GeographicLib::Geodesic geodesic = OracleGeodesic(ellipsoid);
+inline FixGeometry GeometryAt(const ChainModel& chain, Position at) {
+  const GeographicLib::Geodesic geodesic = OracleGeodesic(chain.ellipsoid());
   const auto away = [&](double latitude, double longitude) {
     double distance = 0.0;
     double towards = 0.0;
@@ -218,12 +218,13 @@ inline FixGeometry GeometryAt(const ChainSetup& chain, const Ellipsoid& ellipsoi
   std::array<std::array<double, 2>, kPairCount> gradient{};
   FixGeometry geometry;
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
-    const std::array<double, 2> master = away(chain.masterLatitude[pair], chain.masterLongitude[pair]);
+    const std::array<double, 2> master =
+        away(chain.masterLatitude(pair), chain.masterLongitude(pair));
     if (IsSingleStationPair(chain, pair)) {
       gradient[pair] = master;
     } else {
       const std::array<double, 2> secondary =
-          away(chain.secondaryLatitude[pair], chain.secondaryLongitude[pair]);
+          away(chain.secondaryLatitude(pair), chain.secondaryLongitude(pair));
       gradient[pair] = {secondary[0] - master[0], secondary[1] - master[1]};
     }
     geometry.gradient[pair] = std::hypot(gradient[pair][0], gradient[pair][1]);
@@ -239,32 +240,33 @@ inline FixGeometry GeometryAt(const ChainSetup& chain, const Ellipsoid& ellipsoi
 // crossing at more than 30 degrees, and away from the baseline extensions (each baseline seen
 // under 29 degrees or more), where a line of position folds back on itself and two fixes lie
 // close together.
-inline bool IsWellCovered(const ChainSetup& chain, const Ellipsoid& ellipsoid, Position at) {
+inline bool IsWellCovered(const ChainModel& chain, Position at) {
+  const Ellipsoid& ellipsoid = chain.ellipsoid();
   constexpr double kFarthestMetres = 1500000.0;
   constexpr double kNearestMetres = 100000.0;
   constexpr double kMinimumCrossingDegrees = 30.0;
   constexpr double kMinimumGradient = 0.5;
-  const Position stations[] = {{chain.masterLatitude[0], chain.masterLongitude[0]},
-                               {chain.secondaryLatitude[0], chain.secondaryLongitude[0]},
-                               {chain.secondaryLatitude[1], chain.secondaryLongitude[1]}};
+  const Position stations[] = {{chain.masterLatitude(0), chain.masterLongitude(0)},
+                               {chain.secondaryLatitude(0), chain.secondaryLongitude(0)},
+                               {chain.secondaryLatitude(1), chain.secondaryLongitude(1)}};
   for (const Position& station : stations) {
     const double metres = MetresBetween(ellipsoid, station, at);
     if (metres > kFarthestMetres || metres < kNearestMetres) return false;
   }
-  const FixGeometry geometry = GeometryAt(chain, ellipsoid, at);
+  const FixGeometry geometry = GeometryAt(chain, at);
   return geometry.crossingDegrees > kMinimumCrossingDegrees &&
          geometry.gradient[0] >= kMinimumGradient && geometry.gradient[1] >= kMinimumGradient;
 }
 
 // A seeded, jittered grid about the master of pair 1: 0.75 degrees of latitude by 1.25 of
 // longitude, 37 rows by 41 columns.
-inline std::vector<Position> GridAboutMaster(const ChainSetup& chain, std::mt19937& random) {
+inline std::vector<Position> GridAboutMaster(const ChainModel& chain, std::mt19937& random) {
   std::uniform_real_distribution<double> jitter(-0.5, 0.5);
   std::vector<Position> grid;
   for (int row = -18; row <= 18; ++row) {
     for (int column = -20; column <= 20; ++column) {
-      grid.push_back({chain.masterLatitude[0] + (row + jitter(random)) * 0.75 * DegToRad,
-                      chain.masterLongitude[0] + (column + jitter(random)) * 1.25 * DegToRad});
+      grid.push_back({chain.masterLatitude(0) + (row + jitter(random)) * 0.75 * DegToRad,
+                      chain.masterLongitude(0) + (column + jitter(random)) * 1.25 * DegToRad});
     }
   }
   return grid;

@@ -82,8 +82,8 @@ ShippedFile ReadShippedChains(const std::filesystem::path& file) {
   return chains;
 }
 
-ChainSetup ChainOf(const ShippedChain& chain, std::size_t secondary1, std::size_t secondary2) {
-  ChainSetup setup;
+StationSetup ChainOf(const ShippedChain& chain, std::size_t secondary1, std::size_t secondary2) {
+  StationSetup setup;
   setup.pairSystem = {kLoranC, kLoranC};
   setup.gri = chain.gri;
   const std::array<const TransmitterRecord*, kPairCount> secondaries = {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "chain/chain_setup.h"
 #include "chain/ellipsoid.h"
+#include "chain/station_setup.h"
 #include "setup/transmitter_record.h"
 
 namespace dialgp::testing {
@@ -39,7 +39,7 @@ ShippedFile ReadShippedChains(const std::filesystem::path& file);
 
 // The LORAN-C chain setup that the lookup makes of a chain and two of its secondaries
 // (indices into `secondaries`), before the precomputation.
-ChainSetup ChainOf(const ShippedChain& chain, std::size_t secondary1, std::size_t secondary2);
+StationSetup ChainOf(const ShippedChain& chain, std::size_t secondary1, std::size_t secondary2);
 
 // The datum of a transmitter file name ("FWGS84." and so on).
 std::optional<Datum> DatumOfFile(const std::string& fileName);

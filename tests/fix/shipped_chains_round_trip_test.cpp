@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "app/dial_readings_to_gp.h"
 #include "chain/prepare_chain.h"
 #include "fix/solve_fix.h"
 #include "tests/fix/fixture_chain.h"
@@ -36,18 +37,19 @@ TEST(ShippedChainsRoundTrip, FixesReturnThePositionOverTheCoverage) {
                                    shipped.secondaries[second].stationLetter;
           SCOPED_TRACE(name);
           ++chainsTried;
-          Ellipsoid ellipsoid{datum->semiMajorAxis, datum->semiMinorAxis, 0.0};
-          ChainSetup chain = ChainOf(shipped, first, second);
+          const Ellipsoid ellipsoid = EllipsoidOf(*datum);
+          DialogueState chain;
+          chain.stations = ChainOf(shipped, first, second);
           PrepareChain(chain, ellipsoid);
           int fixes = 0;
-          for (const Position& truth : GridAboutMaster(chain, random)) {
-            if (!IsWellCovered(chain, ellipsoid, truth)) continue;
+          for (const Position& truth : GridAboutMaster(chain.chain, random)) {
+            if (!IsWellCovered(chain.chain, truth)) continue;
             ++fixes;
-            const std::array<double, kPairCount> readings = ReadingsAt(chain, ellipsoid, truth);
+            const std::array<double, kPairCount> readings = ReadingsAt(chain, truth);
             const Position start = Offset(ellipsoid, truth, bearing(random), kStartOffsetMetres);
             chain.currentLatitude = start.latitude;
             chain.currentLongitude = start.longitude;
-            SolveFix(ellipsoid, chain, readings);
+            SolveFix(chain, readings);
             const Position fix{chain.currentLatitude, chain.currentLongitude};
             EXPECT_EQ(chain.statusFlag, 1.0)
                 << OracleDegrees(truth.latitude) << " " << OracleDegrees(truth.longitude);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dial_readings_to_gp.h"
 #include "app/gp_to_dial_readings.h"
 #include "chain/dial_readings.h"
 #include "tests/fix/fixture_chain.h"
@@ -35,23 +36,23 @@ struct Outcome {
 
 // The dialogue's solver from `start`, on a copy of the chain with its status flag as the chain
 // precomputation left it, or as given (a failure's -99.0, a fresh setup's 0.0).
-Outcome Solve(ChainSetup chain, const Ellipsoid& ellipsoid, const std::array<double, 2>& readings,
-              Position start, std::optional<double> statusFlag = std::nullopt) {
+Outcome Solve(DialogueState chain, const std::array<double, 2>& readings, Position start,
+              std::optional<double> statusFlag = std::nullopt) {
   chain.currentLatitude = start.latitude;
   chain.currentLongitude = start.longitude;
   if (statusFlag) chain.statusFlag = *statusFlag;
   std::int32_t passes = -1;
-  SolveFix(ellipsoid, chain, readings, passes);
+  SolveFix(chain, readings, passes);
   return {{chain.currentLatitude, chain.currentLongitude}, chain.statusFlag, passes};
 }
 
 // Two range lines of position: pair 1 and pair 2 are single-station pairs on different
 // masters, so both readings are path terms.
-ChainSetup RangeRangeChain(Ellipsoid& ellipsoid) {
-  ChainSetup chain;
-  chain.pairSystem = {kOmega, kOmega};
-  StorePosition(chain, 0, false, {40.0, 0.0, 0.0, 70.0, 0.0, 0.0});
-  StorePosition(chain, 1, false, {40.0, 0.0, 0.0, 64.0, 0.0, 0.0});
+DialogueState RangeRangeChain(const Ellipsoid& ellipsoid) {
+  DialogueState chain;
+  chain.stations.pairSystem = {kOmega, kOmega};
+  StorePosition(chain.stations, 0, false, {40.0, 0.0, 0.0, 70.0, 0.0, 0.0});
+  StorePosition(chain.stations, 1, false, {40.0, 0.0, 0.0, 64.0, 0.0, 0.0});
   PrepareChain(chain, ellipsoid);
   return chain;
 }
@@ -61,11 +62,11 @@ ChainSetup RangeRangeChain(Ellipsoid& ellipsoid) {
 TEST(SolveFix, LastPassGivesTheGradientsAtTheFix) {
   Ellipsoid wgs84 = Wgs84();
   Ellipsoid ranges = Wgs84();
-  const ChainSetup hyperbolic = PreparedChain(kNewEnglandChain, wgs84);
-  const ChainSetup rangeRange = RangeRangeChain(ranges);
+  const ChainModel hyperbolic = PreparedChain(kNewEnglandChain, wgs84).chain;
+  const ChainModel rangeRange = RangeRangeChain(ranges).chain;
   struct Case {
     std::string name;
-    const ChainSetup& chain;
+    const ChainModel& chain;
     const Ellipsoid& ellipsoid;
     Position at;
   };
@@ -76,12 +77,10 @@ TEST(SolveFix, LastPassGivesTheGradientsAtTheFix) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const EllipsoidTerms terms(c.ellipsoid.semiMajorAxis, c.ellipsoid.semiMinorAxis);
     const ReadingsWithGradients exact =
-        DialReadingsWithGradientsAt(terms, c.chain, c.at.latitude, c.at.longitude);
+        DialReadingsWithGradientsAt(c.chain, c.at.latitude, c.at.longitude);
     const Position start = Offset(c.ellipsoid, c.at, 40.0, 15.0e3);
-    const FixSolution fix = SolveFix(terms, c.ellipsoid, c.chain, start.latitude,
-                                     start.longitude, exact.readings);
+    const FixSolution fix = SolveFix(c.chain, start.latitude, start.longitude, exact.readings);
     ASSERT_EQ(fix.outcome, FixOutcome::Converged);
     const std::array<ReadingGradient, 2> gradients = GradientsOf(c.chain, fix.lastPass);
     for (std::size_t pair = 0; pair < 2; ++pair) {
@@ -119,12 +118,12 @@ TEST(SolveFix, ConvergesFromTwentyKilometresOff) {
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
     Ellipsoid ellipsoid = Wgs84();
-    const ChainSetup chain = PreparedChain(row.stations, ellipsoid);
-    const std::array<double, 2> readings = ReadingsAt(chain, ellipsoid, row.truth);
+    const DialogueState chain = PreparedChain(row.stations, ellipsoid);
+    const std::array<double, 2> readings = ReadingsAt(chain, row.truth);
     for (double azimuth : {0.0, 135.0, 250.0}) {
       SCOPED_TRACE("start bearing " + std::to_string(azimuth));
-      const Outcome fix = Solve(chain, ellipsoid, readings,
-                                Offset(ellipsoid, row.truth, azimuth, 20000.0), row.startStatus);
+      const Outcome fix =
+          Solve(chain, readings, Offset(ellipsoid, row.truth, azimuth, 20000.0), row.startStatus);
       EXPECT_EQ(fix.statusFlag, 1.0);
       EXPECT_LE(MetresBetween(ellipsoid, fix.position, row.truth), kFixMetres);
       EXPECT_LE(fix.passes, kTypicalPassLimit);
@@ -134,9 +133,9 @@ TEST(SolveFix, ConvergesFromTwentyKilometresOff) {
 
 TEST(SolveFix, StartOnTheFixTakesOnePass) {
   Ellipsoid ellipsoid = Wgs84();
-  const ChainSetup chain = PreparedChain(kNewEnglandChain, ellipsoid);
+  const DialogueState chain = PreparedChain(kNewEnglandChain, ellipsoid);
   const Position truth = FromDegrees(41.5, 68.75);
-  const Outcome fix = Solve(chain, ellipsoid, ReadingsAt(chain, ellipsoid, truth), truth);
+  const Outcome fix = Solve(chain, ReadingsAt(chain, truth), truth);
   EXPECT_EQ(fix.passes, 1);
   EXPECT_EQ(fix.statusFlag, 1.0);
   EXPECT_LE(MetresBetween(ellipsoid, fix.position, truth), kFixMetres);
@@ -144,12 +143,12 @@ TEST(SolveFix, StartOnTheFixTakesOnePass) {
 
 TEST(SolveFix, RangeCirclesGiveTheIntersectionNearerTheStart) {
   Ellipsoid ellipsoid = Wgs84();
-  const ChainSetup chain = RangeRangeChain(ellipsoid);
+  const DialogueState chain = RangeRangeChain(ellipsoid);
   const Position north = FromDegrees(43.0, 67.0);
-  const std::array<double, 2> readings = ReadingsAt(chain, ellipsoid, north);
+  const std::array<double, 2> readings = ReadingsAt(chain, north);
   // The circles about the two masters on the parallel of 40 N also cross south of it.
-  const Position fromNorth = Solve(chain, ellipsoid, readings, FromDegrees(44.0, 66.0)).position;
-  const Outcome fromSouth = Solve(chain, ellipsoid, readings, FromDegrees(36.0, 66.0));
+  const Position fromNorth = Solve(chain, readings, FromDegrees(44.0, 66.0)).position;
+  const Outcome fromSouth = Solve(chain, readings, FromDegrees(36.0, 66.0));
   EXPECT_LE(MetresBetween(ellipsoid, fromNorth, north), kFixMetres);
   EXPECT_EQ(fromSouth.statusFlag, 1.0);
   EXPECT_LT(fromSouth.position.latitude, 40.0 * DegToRad);
@@ -164,10 +163,9 @@ TEST(SolveFix, EstimateCrossingTheAntimeridianIsWrapped) {
   stations.secondary1 = {54.0, 0.0, 0.0, -177.0, 0.0, 0.0};
   stations.secondary2 = {47.0, 0.0, 0.0, -176.0, 0.0, 0.0};
   Ellipsoid ellipsoid = Wgs84();
-  const ChainSetup chain = PreparedChain(stations, ellipsoid);
+  const DialogueState chain = PreparedChain(stations, ellipsoid);
   const Position truth = FromDegrees(50.5, -179.9);
-  const Outcome fix = Solve(chain, ellipsoid, ReadingsAt(chain, ellipsoid, truth),
-                            FromDegrees(50.4, 179.9));
+  const Outcome fix = Solve(chain, ReadingsAt(chain, truth), FromDegrees(50.4, 179.9));
   EXPECT_EQ(fix.statusFlag, 1.0);
   EXPECT_LE(MetresBetween(ellipsoid, fix.position, truth), kFixMetres);
   EXPECT_LT(fix.position.longitude, 0.0);
@@ -176,13 +174,13 @@ TEST(SolveFix, EstimateCrossingTheAntimeridianIsWrapped) {
 
 TEST(SolveFix, ReadingsWithNoCrossingFailOnThe26thPass) {
   Ellipsoid ellipsoid = Wgs84();
-  const ChainSetup chain = PreparedChain(kNewEnglandChain, ellipsoid);
+  const DialogueState chain = PreparedChain(kNewEnglandChain, ellipsoid);
   // Pair 1 reads 132 us beyond its largest reading (coding delay plus twice the baseline
   // time, on the baseline extension behind the master): no position gives it, and the
   // estimate keeps moving about the chain without converging.
-  const double largestReading = 2.0 * chain.emissionDelay[0] - chain.codingDelay[0];
+  const double largestReading = 2.0 * chain.chain.emissionDelay(0) - chain.stations.codingDelay[0];
   const std::array<double, 2> readings = {largestReading + 132.0, 28752.20};
-  const Outcome fix = Solve(chain, ellipsoid, readings, FromDegrees(41.5, 68.75));
+  const Outcome fix = Solve(chain, readings, FromDegrees(41.5, 68.75));
   EXPECT_EQ(fix.statusFlag, -99.0);
   EXPECT_EQ(fix.passes, 26);
   EXPECT_TRUE(std::isfinite(fix.position.latitude));
@@ -206,13 +204,13 @@ TEST(SolveFix, ConvergingOnPass25IsAFixAndOnPass26IsNot) {
       {"26 passes from near the pole", {11000.38, 29380.54}, FromDegrees(83.8, 21.8), 26, -99.0},
   };
   Ellipsoid ellipsoid = Wgs84();
-  const ChainSetup chain = PreparedChain(kNewEnglandChain, ellipsoid);
+  const DialogueState chain = PreparedChain(kNewEnglandChain, ellipsoid);
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
-    const Outcome fix = Solve(chain, ellipsoid, row.readings, row.start);
+    const Outcome fix = Solve(chain, row.readings, row.start);
     EXPECT_EQ(fix.passes, row.passes);
     EXPECT_EQ(fix.statusFlag, row.statusFlag);
-    const std::array<double, 2> reached = ReadingsAt(chain, ellipsoid, fix.position);
+    const std::array<double, 2> reached = ReadingsAt(chain, fix.position);
     EXPECT_NEAR(reached[0], row.readings[0], kConvergedMicroseconds);
     EXPECT_NEAR(reached[1], row.readings[1], kConvergedMicroseconds);
   }
@@ -222,7 +220,7 @@ TEST(SolveFix, ConvergingOnPass25IsAFixAndOnPass26IsNot) {
 TEST(SolveFix, NoStepIsTakenWhereTheGeometryAdmitsNone) {
   struct Case {
     std::string name;
-    ChainSetup chain;
+    DialogueState chain;
     std::array<double, 2> readings;
     Position start;
   };
@@ -230,23 +228,25 @@ TEST(SolveFix, NoStepIsTakenWhereTheGeometryAdmitsNone) {
   ChainStations samePairTwice = kNewEnglandChain;
   samePairTwice.secondary2 = samePairTwice.secondary1;
   samePairTwice.codingDelay2 = samePairTwice.codingDelay1;
-  const ChainSetup parallel = PreparedChain(samePairTwice, ellipsoid);
-  const ChainSetup chain = PreparedChain(kNewEnglandChain, ellipsoid);
-  const std::array<double, 2> good = ReadingsAt(chain, ellipsoid, FromDegrees(41.5, 68.75));
+  const DialogueState parallel = PreparedChain(samePairTwice, ellipsoid);
+  const DialogueState chain = PreparedChain(kNewEnglandChain, ellipsoid);
+  const std::array<double, 2> good = ReadingsAt(chain, FromDegrees(41.5, 68.75));
   const double huge = std::numeric_limits<double>::max() / 4.0;
   const std::vector<Case> cases = {
       {"parallel lines of position (zero determinant)", parallel,
-       ReadingsAt(parallel, ellipsoid, FromDegrees(41.5, 68.75)), FromDegrees(41.0, 69.0)},
+       ReadingsAt(parallel, FromDegrees(41.5, 68.75)), FromDegrees(41.0, 69.0)},
       {"estimate exactly at the pole", chain, good, {std::numbers::pi / 2.0, 1.2}},
       {"estimate at 90 degrees north as typed", chain, good, FromDegrees(90.0, 70.0)},
       {"estimate at the south pole", chain, good, {-std::numbers::pi / 2.0, 0.0}},
       {"correction overflows", chain, {huge, good[1]}, FromDegrees(41.0, 69.0)},
-      {"correction is infinite", chain, {good[0], std::numeric_limits<double>::infinity()},
+      {"correction is infinite",
+       chain,
+       {good[0], std::numeric_limits<double>::infinity()},
        FromDegrees(41.0, 69.0)},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
-    const Outcome fix = Solve(row.chain, ellipsoid, row.readings, row.start);
+    const Outcome fix = Solve(row.chain, row.readings, row.start);
     EXPECT_EQ(fix.statusFlag, -99.0);
     EXPECT_EQ(fix.passes, 0);
     EXPECT_EQ(fix.position.latitude, row.start.latitude);
@@ -256,13 +256,14 @@ TEST(SolveFix, NoStepIsTakenWhereTheGeometryAdmitsNone) {
 
 TEST(SolveFix, EstimateOnAStationStaysFinite) {
   Ellipsoid ellipsoid = Wgs84();
-  const ChainSetup chain = PreparedChain(kNewEnglandChain, ellipsoid);
+  const DialogueState chain = PreparedChain(kNewEnglandChain, ellipsoid);
   const Position truth = FromDegrees(41.5, 68.75);
-  const std::array<double, 2> readings = ReadingsAt(chain, ellipsoid, truth);
+  const std::array<double, 2> readings = ReadingsAt(chain, truth);
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
     SCOPED_TRACE("secondary of pair " + std::to_string(pair + 1));
-    const Outcome fix = Solve(chain, ellipsoid, readings,
-                              {chain.secondaryLatitude[pair], chain.secondaryLongitude[pair]});
+    const Outcome fix =
+        Solve(chain, readings,
+              {chain.chain.secondaryLatitude(pair), chain.chain.secondaryLongitude(pair)});
     EXPECT_TRUE(std::isfinite(fix.position.latitude));
     EXPECT_TRUE(std::isfinite(fix.position.longitude));
     if (fix.statusFlag == 1.0) {
@@ -270,7 +271,7 @@ TEST(SolveFix, EstimateOnAStationStaysFinite) {
     }
   }
   const Outcome fromMaster =
-      Solve(chain, ellipsoid, readings, {chain.masterLatitude[0], chain.masterLongitude[0]});
+      Solve(chain, readings, {chain.chain.masterLatitude(0), chain.chain.masterLongitude(0)});
   EXPECT_TRUE(std::isfinite(fromMaster.position.latitude));
   EXPECT_TRUE(std::isfinite(fromMaster.position.longitude));
 }
@@ -291,22 +292,21 @@ TEST(SolveFix, NoEstimateIsEverBeyondAPole) {
   ASSERT_EQ(shipped->secondaries[0].stationLetter, 'W');
   ASSERT_EQ(shipped->secondaries[1].stationLetter, 'X');
   Ellipsoid ellipsoid = Wgs84();
-  ChainSetup chain = ChainOf(*shipped, 0, 1);
+  DialogueState chain;
+  chain.stations = ChainOf(*shipped, 0, 1);
   PrepareChain(chain, ellipsoid);
-  const EllipsoidTerms terms(ellipsoid.semiMajorAxis, ellipsoid.semiMinorAxis);
   const std::array<double, 2> readings = {14627.58, 28826.24};
   const auto typed = [](double latitude, double longitude) {
     return Position{latitude * DegToRad, longitude * DegToRad};
   };
 
-  const FixSolution reported = SolveFix(terms, ellipsoid, chain, 10 * DegToRad + 26 * MinToRad,
+  const FixSolution reported = SolveFix(chain.chain, 10 * DegToRad + 26 * MinToRad,
                                         148 * DegToRad + 52 * MinToRad, readings);
   EXPECT_EQ(reported.outcome, FixOutcome::PastPole);
   EXPECT_LE(std::fabs(reported.latitude), std::numbers::pi / 2);
 
   const Position truth = typed(55.5, -37.25);
-  const FixSolution near =
-      SolveFix(terms, ellipsoid, chain, 55 * DegToRad, -37 * DegToRad, readings);
+  const FixSolution near = SolveFix(chain.chain, 55 * DegToRad, -37 * DegToRad, readings);
   EXPECT_EQ(near.outcome, FixOutcome::Converged);
   EXPECT_LE(MetresBetween(ellipsoid, {near.latitude, near.longitude}, truth), 10.0);
 
@@ -317,13 +317,12 @@ TEST(SolveFix, NoEstimateIsEverBeyondAPole) {
   int pastPole = 0;
   for (int i = 0; i < 4000; ++i) {
     const Position start{std::asin(sine(random)), longitude(random) * DegToRad};
-    const FixSolution solution =
-        SolveFix(terms, ellipsoid, chain, start.latitude, start.longitude, readings);
+    const FixSolution solution = SolveFix(chain.chain, start.latitude, start.longitude, readings);
     pastPole += solution.outcome == FixOutcome::PastPole;
     if (solution.outcome == FixOutcome::Converged) {
       ++converged;
       const std::array<double, 2> reached =
-          ReadingsAt(chain, ellipsoid, {solution.latitude, solution.longitude});
+          ReadingsAt(chain, {solution.latitude, solution.longitude});
       EXPECT_NEAR(reached[0], readings[0], kConvergedMicroseconds);
       EXPECT_NEAR(reached[1], readings[1], kConvergedMicroseconds);
     }

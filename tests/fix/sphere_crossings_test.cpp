@@ -27,19 +27,16 @@ constexpr ChainStations kSquareChain{
 
 // The stations on a sphere.
 struct SphericalChain {
-  Ellipsoid sphere{6371000.0, 6371000.0, 0.0};
-  ChainSetup chain;
-  EllipsoidTerms terms;
+  Ellipsoid sphere{6371000.0, 6371000.0};
+  ChainModel chain;
 
-  explicit SphericalChain(const ChainStations& stations) {
-    chain = PreparedChain(stations, sphere);
-    terms = EllipsoidTerms(sphere.semiMajorAxis, sphere.semiMinorAxis);
-  }
+  explicit SphericalChain(const ChainStations& stations)
+      : chain(PrepareChain(SetUpStations(stations), sphere)) {}
 };
 
 TEST(SphereCrossings, RootsAreTheCrossingsOnASphericalEarth) {
   const SphericalChain spherical(kSquareChain);
-  const SphereCrossings closedForm(spherical.terms, spherical.sphere, spherical.chain, 2000.0e3);
+  const SphereCrossings closedForm(spherical.chain, 2000.0e3);
   ASSERT_TRUE(closedForm.available());
   struct Case {
     std::string name;
@@ -53,8 +50,7 @@ TEST(SphereCrossings, RootsAreTheCrossingsOnASphericalEarth) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto readings =
-        DialReadingsAt(spherical.terms, spherical.chain, c.at.latitude, c.at.longitude);
+    const auto readings = DialReadingsAt(spherical.chain, c.at.latitude, c.at.longitude);
     const SphereRoots roots = closedForm.Roots(readings);
     ASSERT_TRUE(roots.settled);
     ASSERT_GE(roots.count, 1u);
@@ -64,8 +60,7 @@ TEST(SphereCrossings, RootsAreTheCrossingsOnASphericalEarth) {
       nearest = std::min(nearest, MetresBetween(spherical.sphere, {root.latitude, root.longitude},
                                                 c.at));
       // Every root is a crossing: its readings are the position's.
-      const auto there =
-          DialReadingsAt(spherical.terms, spherical.chain, root.latitude, root.longitude);
+      const auto there = DialReadingsAt(spherical.chain, root.latitude, root.longitude);
       EXPECT_NEAR(there[0], readings[0], 1e-4);
       EXPECT_NEAR(there[1], readings[1], 1e-4);
     }
@@ -77,7 +72,7 @@ TEST(SphereCrossings, RootsAreTheCrossingsOnASphericalEarth) {
 // position then has a mirror image across it) have no closed form.
 TEST(SphereCrossings, GivesNoRootWhereThereIsNoCrossing) {
   const SphericalChain spherical(kSquareChain);
-  const SphereCrossings closedForm(spherical.terms, spherical.sphere, spherical.chain, 2000.0e3);
+  const SphereCrossings closedForm(spherical.chain, 2000.0e3);
   const SphereRoots none = closedForm.Roots({0.0, 0.0});
   EXPECT_TRUE(none.settled);
   EXPECT_EQ(none.count, 0u);
@@ -89,7 +84,7 @@ TEST(SphereCrossings, GivesNoRootWhereThereIsNoCrossing) {
   inLine.secondary1 = {0.0, 0.0, 0.0, 66.0, 0.0, 0.0};
   inLine.secondary2 = {0.0, 0.0, 0.0, 74.0, 0.0, 0.0};
   const SphericalChain onEquator(inLine);
-  const SphereCrossings mirrored(onEquator.terms, onEquator.sphere, onEquator.chain, 2000.0e3);
+  const SphereCrossings mirrored(onEquator.chain, 2000.0e3);
   EXPECT_FALSE(mirrored.available());
 }
 

@@ -1,5 +1,5 @@
-// The geodesic inverse on the lines of its worked table, on the flag that replaces the held
-// ellipsoid terms, and on the lines where the closed form would divide by zero or leave the
+// The geodesic inverse on the lines of its worked table, on the terms of two ellipsoids held
+// side by side, and on the lines where the closed form would divide by zero or leave the
 // arcsine's domain.
 #include <cmath>
 #include <string>
@@ -91,42 +91,8 @@ TEST(GeodesicInverse, WorkedTableOnWgs84) {
   }
 }
 
-TEST(GeodesicInverse, FlagAtZeroOrBelowReplacesTheHeldTermsAndBecomesOne) {
-  const Line line = LineFromDegrees(40, 70, 41, 72);
-  for (const double initial : {0.0, -0.0, -99.0}) {
-    SCOPED_TRACE(initial);
-    EllipsoidTerms held(kWgs84A, kWgs84B);
-    double flag = initial;
-    double distance = 0.0;
-    double azimuth = 0.0;
-    GeodesicInverse(kWgs72A, kWgs72B, line.lat1, line.lon1, line.lat2, line.lon2, flag,
-                    distance, azimuth, held);
-    EXPECT_EQ(flag, 1.0);
-    EXPECT_NEAR(distance, 202656.195, kDistanceToleranceMetres);
-    EXPECT_EQ(held.semiMinorAxis(), kWgs72B);
-  }
-}
-
-// Guards the dialogue's flag protocol: a positive flag must keep the terms held from the last
-// initialising call, so a new b with a stale flag gives WGS-84's flattening scaled by WGS-72's b.
-TEST(GeodesicInverse, PositiveFlagKeepsTheHeldTermsOfTheLastInitialisingCall) {
-  const Line line = LineFromDegrees(40, 70, 41, 72);
-  EllipsoidTerms held;
-  double flag = 0.0;
-  double distance = 0.0;
-  double azimuth = 0.0;
-  GeodesicInverse(kWgs84A, kWgs84B, line.lat1, line.lon1, line.lat2, line.lon2, flag, distance,
-                  azimuth, held);
-  ASSERT_EQ(flag, 1.0);
-  GeodesicInverse(kWgs72A, kWgs72B, line.lat1, line.lon1, line.lat2, line.lon2, flag, distance,
-                  azimuth, held);
-  EXPECT_EQ(flag, 1.0);
-  EXPECT_NEAR(distance, 202656.202, kDistanceToleranceMetres);
-}
-
 // Guards the absence of shared state: terms of two ellipsoids held side by side each give
-// their own answer, in any order of calls, and the dialogue's form on a fresh flag gives the
-// held form's answer bit for bit.
+// their own answer, in any order of calls.
 TEST(GeodesicInverse, TermsHeldSideBySideDoNotInterfere) {
   const Line line = LineFromDegrees(40, 70, 41, 72);
   const EllipsoidTerms wgs84(kWgs84A, kWgs84B);
@@ -142,14 +108,6 @@ TEST(GeodesicInverse, TermsHeldSideBySideDoNotInterfere) {
   EXPECT_NEAR(on72.distance, 202656.195, kDistanceToleranceMetres);
   EXPECT_EQ(again84.distance, on84.distance);
   EXPECT_EQ(again84.azimuth, on84.azimuth);
-
-  EllipsoidTerms held;
-  double flag = 0.0;
-  Result dialogue;
-  GeodesicInverse(kWgs84A, kWgs84B, line.lat1, line.lon1, line.lat2, line.lon2, flag,
-                  dialogue.distance, dialogue.azimuth, held);
-  EXPECT_EQ(dialogue.distance, on84.distance);
-  EXPECT_EQ(dialogue.azimuth, on84.azimuth);
 }
 
 TEST(GeodesicInverse, CoincidentPointsGiveZeroDistanceAndAFiniteDirection) {

@@ -233,17 +233,17 @@ class CoverageMapTest : public ::testing::Test {
 
   // Metres from the position to the farthest of the master and the two secondaries.
   static double FarthestStation(ModelPosition at) {
-    const ChainSetup& setup = chain_->chain;
+    const ChainModel& setup = chain_->chain;
     double farthest = 0.0;
     const std::array<std::array<double, 2>, 3> stations{
-        {{setup.masterLatitude[0], setup.masterLongitude[0]},
-         {setup.secondaryLatitude[0], setup.secondaryLongitude[0]},
-         {setup.secondaryLatitude[1], setup.secondaryLongitude[1]}}};
+        {{setup.masterLatitude(0), setup.masterLongitude(0)},
+         {setup.secondaryLatitude(0), setup.secondaryLongitude(0)},
+         {setup.secondaryLatitude(1), setup.secondaryLongitude(1)}}};
     for (const auto& station : stations) {
       double distance = 0.0;
       double azimuth = 0.0;
-      GeodesicInverse(chain_->terms, station[0], station[1], at.latitude, at.longitude, distance,
-                      azimuth);
+      setup.ellipsoid().Inverse(station[0], station[1], at.latitude, at.longitude, distance,
+                                azimuth);
       farthest = std::max(farthest, distance);
     }
     return farthest;
@@ -270,12 +270,12 @@ class CoverageMapTest : public ::testing::Test {
   static double ErrorByDifferences(ModelPosition at, double sigma) {
     constexpr double kStep = 1e-5;  // radians, some 60 m
     const auto readings = [&](double latitude, double longitude) {
-      return DialReadingsAt(chain_->terms, chain_->chain, latitude, longitude);
+      return DialReadingsAt(chain_->chain, latitude, longitude);
     };
     const auto span = [&](double lat1, double lon1, double lat2, double lon2) {
       double distance = 0.0;
       double azimuth = 0.0;
-      GeodesicInverse(chain_->terms, lat1, lon1, lat2, lon2, distance, azimuth);
+      chain_->chain.ellipsoid().Inverse(lat1, lon1, lat2, lon2, distance, azimuth);
       return distance;
     };
     const auto north = readings(at.latitude + kStep, at.longitude);
@@ -392,7 +392,7 @@ TEST_F(CoverageMapTest, LinesOfPositionFollowTheirReadingsAcrossTheWholeArea) {
       for (const MapPoint& vertex : alongLine) {
         const ModelPosition at = At(vertex);
         const ReadingsWithGradients readings =
-            DialReadingsWithGradientsAt(chain_->terms, chain_->chain, at.latitude, at.longitude);
+            DialReadingsWithGradientsAt(chain_->chain, at.latitude, at.longitude);
         const ReadingGradient& g = readings.gradients[pair - 1];
         const double miss = readings.readings[pair - 1] - static_cast<double>(td);
         ++points;
@@ -400,7 +400,7 @@ TEST_F(CoverageMapTest, LinesOfPositionFollowTheirReadingsAcrossTheWholeArea) {
           ++coarse;
           EXPECT_TRUE(TakesWithin(vertex, kCell, static_cast<double>(td),
                                   [&](ModelPosition p) {
-                                    return DialReadingsAt(chain_->terms, chain_->chain, p.latitude,
+                                    return DialReadingsAt(chain_->chain, p.latitude,
                                                           p.longitude)[pair - 1];
                                   }))
               << vertex.x << "," << vertex.y;

@@ -35,8 +35,8 @@ TEST(ReadingSpan, HoldsEveryReadingWithinReception) {
                        chain->letters[0] + chain->letters[1]);
           const ReadingSpan spans[] = {PairReadingSpan(*chain, 0), PairReadingSpan(*chain, 1)};
           // About the master, in degrees north and east.
-          const double latitude = chain->chain.masterLatitude[0] * 180.0 / 3.141592653589793;
-          const double longitude = -chain->chain.masterLongitude[0] * 180.0 / 3.141592653589793;
+          const double latitude = chain->chain.masterLatitude(0) * 180.0 / 3.141592653589793;
+          const double longitude = -chain->chain.masterLongitude(0) * 180.0 / 3.141592653589793;
           std::uniform_real_distribution<double> north(std::max(-89.0, latitude - 20.0),
                                                        std::min(89.0, latitude + 20.0));
           std::uniform_real_distribution<double> east(longitude - 40.0, longitude + 40.0);

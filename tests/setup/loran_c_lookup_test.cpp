@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "chain/chain_setup.h"
 #include "chain/ellipsoid.h"
+#include "chain/station_setup.h"
 #include "setup/select_stations.h"
 #include "tests/setup/setup_screens.h"
 #include "tests/support/fake_platform.h"
@@ -32,7 +32,7 @@ Dialogue LoranCOnWgs84() {
 TEST(LoranCLookup, FillsPairOneWithMasterAndFirstSecondaryAndPairTwoWithMasterAndSecond) {
   Dialogue dialogue = LoranCOnWgs84();
   dialogue.Identifier(1, "1111W").Identifier(2, "1111X");
-  ChainSetup chain;
+  StationSetup chain;
   Ellipsoid ellipsoid;
   InProcessRun run = RunInProcess([&] { SelectStations(chain, ellipsoid); }, dialogue.input(),
                                   FakeFileSystem({{"FWGS84.", TwoChainFile()}}));
@@ -166,7 +166,7 @@ TEST_P(LoranCLookupScenario, Transcript) {
   const LookupScenario& scenario = GetParam();
   Dialogue dialogue = LoranCOnWgs84();
   scenario.script(dialogue);
-  ChainSetup chain;
+  StationSetup chain;
   Ellipsoid ellipsoid;
   InProcessRun run = RunInProcess([&] { SelectStations(chain, ellipsoid); }, dialogue.input(),
                                   FakeFileSystem({{"FWGS84.", scenario.file}}));
@@ -211,7 +211,7 @@ TEST(LoranCLookup, ASecondStationSetupStartsAgainAtTheFirstRecord) {
     Dialogue dialogue = LoranCOnWgs84();
     dialogue.Identifier(1, "2222W").Identifier(2, "2222X");
     dialogue.Datum(row.secondDatum).System("1").Identifier(1, "2222W").Identifier(2, "2222X");
-    ChainSetup chain;
+    StationSetup chain;
     Ellipsoid ellipsoid;
     InProcessRun run = RunInProcess(
         [&] {

@@ -1,5 +1,7 @@
 // The datum step, the system question and manual station entry: in-process transcripts of
-// the dialogue and the ChainSetup and Ellipsoid fields they leave.
+// the dialogue and the StationSetup and Ellipsoid fields they leave.
+#include "setup/select_stations.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,10 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "chain/chain_setup.h"
 #include "chain/ellipsoid.h"
 #include "chain/prepare_chain.h"
-#include "setup/select_stations.h"
+#include "chain/station_setup.h"
 #include "tests/setup/setup_screens.h"
 #include "tests/support/fake_platform.h"
 
@@ -30,14 +31,14 @@ TEST(DatumStep, OutOfRangeAnswersBringTheQuestionBackWithNothingElse) {
   Dialogue dialogue;
   for (const char* answer : {"0", "4", "9", " 1", "", "25"}) dialogue.Datum(answer);
   dialogue.SystemQuestion().EndOfInput();
-  ChainSetup chain;
+  StationSetup chain;
   Ellipsoid ellipsoid;
   InProcessRun run =
       RunInProcess([&] { SelectStations(chain, ellipsoid); }, dialogue.input(), AllDatumFiles());
   EXPECT_TRUE(run.ended);
   ExpectEndsWithReport(run.output, dialogue.screen());
-  EXPECT_EQ(ellipsoid.semiMajorAxis, 6378206.4);
-  EXPECT_EQ(ellipsoid.semiMinorAxis, 6356583.8);
+  EXPECT_EQ(ellipsoid.semiMajorAxis(), 6378206.4);
+  EXPECT_EQ(ellipsoid.semiMinorAxis(), 6356583.8);
 }
 
 struct DatumRow {
@@ -59,13 +60,13 @@ TEST(DatumStep, EachAnswerSetsItsAxesAndOpensItsOwnFile) {
     // Only the row's file exists: the step goes on to the system question.
     Dialogue found;
     found.Datum(row.answer).SystemQuestion().EndOfInput();
-    ChainSetup chain;
+    StationSetup chain;
     Ellipsoid ellipsoid;
     InProcessRun run = RunInProcess([&] { SelectStations(chain, ellipsoid); }, found.input(),
                                     FakeFileSystem({{std::string(row.file), ""}}));
     ExpectEndsWithReport(run.output, found.screen());
-    EXPECT_EQ(ellipsoid.semiMajorAxis, row.semiMajorAxis);
-    EXPECT_EQ(ellipsoid.semiMinorAxis, row.semiMinorAxis);
+    EXPECT_EQ(ellipsoid.semiMajorAxis(), row.semiMajorAxis);
+    EXPECT_EQ(ellipsoid.semiMinorAxis(), row.semiMinorAxis);
 
     // Every file but the row's exists: the run ends at the open, before the system question,
     // even when the user means to type the stations in.
@@ -82,13 +83,13 @@ TEST(DatumStep, EachAnswerSetsItsAxesAndOpensItsOwnFile) {
     EXPECT_TRUE(run.ended);
     ExpectEndsWithReport(run.output, missing.screen());
     EXPECT_EQ(run.reads, 1);
-    EXPECT_EQ(untouched.semiMajorAxis, 0.0);
+    EXPECT_EQ(untouched.semiMajorAxis(), 0.0);
   }
 }
 
 // A chain as an earlier LORAN-C station setup leaves it.
-ChainSetup AfterLoranCSetup() {
-  ChainSetup chain;
+StationSetup AfterLoranCSetup() {
+  StationSetup chain;
   chain.pairSystem = {1, 1};
   chain.gri = 7777;
   chain.secondaryLetter = {'W', 'X'};
@@ -106,7 +107,7 @@ TEST(ManualEntry, StationNBecomesTheOnlyStationOfPairN) {
   const TypedStation station2 = {"12", "5", "1234", "s", "120", "", "7.5", "e", "26000"};
   Dialogue dialogue;
   dialogue.Datum("3").System("2").Station(1, station1).Station(2, station2);
-  ChainSetup chain = AfterLoranCSetup();
+  StationSetup chain = AfterLoranCSetup();
   Ellipsoid ellipsoid;
   InProcessRun run =
       RunInProcess([&] { SelectStations(chain, ellipsoid); }, dialogue.input(), AllDatumFiles());
@@ -138,10 +139,10 @@ TEST(ManualEntry, StationNBecomesTheOnlyStationOfPairN) {
       EXPECT_EQ(chain.stationSeconds[pair][slot], 0.0);
     }
   }
-  PrepareChain(chain, ellipsoid);
-  EXPECT_TRUE(IsSingleStationPair(chain, 0));
-  EXPECT_TRUE(IsSingleStationPair(chain, 1));
-  EXPECT_EQ(chain.emissionDelay, (std::array<double, 2>{0.0, 0.0}));
+  const ChainModel model = PrepareChain(chain, ellipsoid);
+  EXPECT_TRUE(IsSingleStationPair(model, 0));
+  EXPECT_TRUE(IsSingleStationPair(model, 1));
+  EXPECT_EQ(model.pairs().emissionDelay, (std::array<double, 2>{0.0, 0.0}));
 
   // Manual entry keeps what only the lookup sets.
   EXPECT_EQ(chain.gri, 7777);
@@ -158,7 +159,7 @@ TEST(ManualEntry, EveryAnswerButOneIsStoredAsTypedForBothPairs) {
     SCOPED_TRACE(std::string("answer '") + row.answer + "'");
     Dialogue dialogue;
     dialogue.Datum("1").System(row.answer).Station(1, kBlankStation).Station(2, kBlankStation);
-    ChainSetup chain;
+    StationSetup chain;
     Ellipsoid ellipsoid;
     InProcessRun run = RunInProcess([&] { SelectStations(chain, ellipsoid); }, dialogue.input(),
                                     AllDatumFiles());
@@ -174,11 +175,13 @@ TEST(ManualEntry, ABadCharacterInANumericAnswerEndsTheRunWithTheReport) {
     SCOPED_TRACE("system answer");
     Dialogue dialogue;
     dialogue.Datum("1").System("L").Report(dataFormat, " 1274, Status  000E");
-    InProcessRun run = RunInProcess([&] {
-      ChainSetup chain;
-      Ellipsoid ellipsoid;
-      SelectStations(chain, ellipsoid);
-    }, dialogue.input(), AllDatumFiles());
+    InProcessRun run = RunInProcess(
+        [&] {
+          StationSetup chain;
+          Ellipsoid ellipsoid;
+          SelectStations(chain, ellipsoid);
+        },
+        dialogue.input(), AllDatumFiles());
     ExpectEndsWithReport(run.output, dialogue.screen());
   }
   {
@@ -190,11 +193,13 @@ TEST(ManualEntry, ABadCharacterInANumericAnswerEndsTheRunWithTheReport) {
         .Ask("          MINUTES ", "5")
         .Ask("          SECONDS ", "1x")
         .Report(dataFormat, " 1236, Status  000E");
-    InProcessRun run = RunInProcess([&] {
-      ChainSetup chain;
-      Ellipsoid ellipsoid;
-      SelectStations(chain, ellipsoid);
-    }, dialogue.input() + std::string(20, '\n'), AllDatumFiles());
+    InProcessRun run = RunInProcess(
+        [&] {
+          StationSetup chain;
+          Ellipsoid ellipsoid;
+          SelectStations(chain, ellipsoid);
+        },
+        dialogue.input() + std::string(20, '\n'), AllDatumFiles());
     ExpectEndsWithReport(run.output, dialogue.screen());
   }
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "chain/chain_setup.h"
 #include "chain/ellipsoid.h"
+#include "chain/station_setup.h"
 #include "setup/select_stations.h"
 #include "setup/transmitter_record.h"
 #include "tests/setup/setup_screens.h"
@@ -80,7 +80,7 @@ TEST_P(OddTransmitterFile, LookupEndsOnOneOfItsOwnPaths) {
       dialogue.Message(" XMITR FILE READ ERROR ").Stop();
       break;
   }
-  ChainSetup chain;
+  StationSetup chain;
   Ellipsoid ellipsoid;
   InProcessRun run = RunInProcess([&] { SelectStations(chain, ellipsoid); }, dialogue.input(),
                                   FakeFileSystem({{"FWGS84.", file.text}}));

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "chain/chain_setup.h"
 #include "chain/ellipsoid.h"
 #include "chain/prepare_chain.h"
+#include "chain/station_setup.h"
 #include "setup/select_stations.h"
 #include "setup/transmitter_record.h"
 #include "tests/support/fake_platform.h"
@@ -125,18 +125,19 @@ TEST(ShippedFiles, LookedUpAndPrecomputedTheyGiveThePublishedEmissionDelays) {
         const std::string gri = std::to_string(chain.gri);
         const std::string input = std::to_string(datum.number) + "\n1\n" + gri + first.letter +
                                   "\n" + gri + second.letter + "\n";
-        ChainSetup setup;
+        StationSetup setup;
         Ellipsoid ellipsoid;
+        ChainModel model;
         InProcessRun run = RunInProcess(
             [&] {
               SelectStations(setup, ellipsoid);
-              PrepareChain(setup, ellipsoid);
+              model = PrepareChain(setup, ellipsoid);
             },
             input, OneFile(datum.transmitterFile, text));
         ASSERT_FALSE(run.ended) << run.output;
         for (const auto& [pair, station] : {std::pair{std::size_t{0}, &first}, std::pair{std::size_t{1}, &second}}) {
           if (station->emissionDelay) {
-            EXPECT_NEAR(setup.emissionDelay[pair], *station->emissionDelay,
+            EXPECT_NEAR(model.emissionDelay(pair), *station->emissionDelay,
                         kEmissionDelayTolerance);
           }
         }

@@ -67,11 +67,11 @@ inline PairValues LandPathOffsets(const PreparedChain& chain, double latitude,
                                              -stationWestLongitude * kDegrees, latitude,
                                              longitude);
   };
-  const double master = delay(chain.chain.masterLatitude[0], chain.chain.masterLongitude[0]);
+  const double master = delay(chain.chain.masterLatitude(0), chain.chain.masterLongitude(0));
   PairValues offsets{};
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
     offsets[pair] =
-        delay(chain.chain.secondaryLatitude[pair], chain.chain.secondaryLongitude[pair]) - master;
+        delay(chain.chain.secondaryLatitude(pair), chain.chain.secondaryLongitude(pair)) - master;
   }
   return offsets;
 }

@@ -45,8 +45,8 @@ inline std::vector<const PreparedChain*> PairChoicesIn(ChainCatalog& catalog,
         const PreparedChain* chain =
             catalog.Find(listing.gri, {listing.secondaries[i], listing.secondaries[j]}, message);
         if (chain == nullptr) continue;
-        const double latitude = chain->chain.masterLatitude[0] * 180.0 / std::numbers::pi;
-        const double longitude = -chain->chain.masterLongitude[0] * 180.0 / std::numbers::pi;
+        const double latitude = chain->chain.masterLatitude(0) * 180.0 / std::numbers::pi;
+        const double longitude = -chain->chain.masterLongitude(0) * 180.0 / std::numbers::pi;
         if (latitude >= area.south && latitude <= area.north && longitude >= area.west &&
             longitude <= area.east) {
           choices.push_back(chain);
