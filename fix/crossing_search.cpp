@@ -191,7 +191,7 @@ void CrossingSearch::Cover() {
   for (int i = 0; i < kFirstCellsPerHalfTurn; ++i) {
     for (int j = 0; j < 2 * kFirstCellsPerHalfTurn; ++j) {
       Cell cell;
-      if (Examine(-kPi / 2 + (2 * i + 1) * half, -kPi + (2 * j + 1) * half, half, half, cell)) {
+      if (MakeCell(-kPi / 2 + (2 * i + 1) * half, -kPi + (2 * j + 1) * half, half, half, cell)) {
         pending.push_back(cell);
       }
     }
@@ -223,13 +223,13 @@ void CrossingSearch::Split(const Cell& cell, Visit&& visit) const {
       const double longitude =
           splitEast ? cell.longitude + (j == 0 ? -halfLongitude : halfLongitude) : cell.longitude;
       Cell part;
-      if (Examine(latitude, longitude, halfLatitude, halfLongitude, part)) visit(part);
+      if (MakeCell(latitude, longitude, halfLatitude, halfLongitude, part)) visit(part);
     }
   }
 }
 
-bool CrossingSearch::Examine(double latitude, double longitude, double halfLatitude,
-                             double halfLongitude, Cell& cell) const {
+bool CrossingSearch::MakeCell(double latitude, double longitude, double halfLatitude,
+                              double halfLongitude, Cell& cell) const {
   cell.latitude = latitude;
   cell.longitude = longitude;
   cell.halfLatitude = halfLatitude;
@@ -461,13 +461,13 @@ void CrossingSearch::FindInCover(const std::array<double, kPairCount>& readings,
   }
   const auto b = static_cast<std::size_t>(bucket[0] * kBuckets + bucket[1]);
   for (std::uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k) {
-    Try(cells_[bucketCells_[k]], readings, crossings);
+    SearchCell(cells_[bucketCells_[k]], readings, crossings);
   }
   SortByMasterDistance(crossings);
 }
 
-void CrossingSearch::Try(const Cell& cell, const std::array<double, kPairCount>& readings,
-                         std::vector<Crossing>& crossings) const {
+void CrossingSearch::SearchCell(const Cell& cell, const std::array<double, kPairCount>& readings,
+                                std::vector<Crossing>& crossings) const {
   const double d1 = readings[0] - cell.readings[0];
   const double d2 = readings[1] - cell.readings[1];
   if (!(std::fabs(d1) <= cell.box[0] && std::fabs(d2) <= cell.box[1])) return;
@@ -504,7 +504,7 @@ void CrossingSearch::Try(const Cell& cell, const std::array<double, kPairCount>&
   }
   // Too near a fold of the lines of position, or a station, for one solution from the cell:
   // its parts are tried in turn.
-  Split(cell, [&](const Cell& part) { Try(part, readings, crossings); });
+  Split(cell, [&](const Cell& part) { SearchCell(part, readings, crossings); });
 }
 
 void CrossingSearch::Solve(const std::array<double, kPairCount>& readings, double startLatitude,

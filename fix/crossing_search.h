@@ -82,16 +82,18 @@ class CrossingSearch {
                    std::vector<Crossing>& crossings) const;
   void Cover();
   void Index();
-  // The cell of that centre and extent (radians), false when it lies beyond reception
-  // throughout or within a station's clearance.
-  bool Examine(double latitude, double longitude, double halfLatitude, double halfLongitude,
-               Cell& cell) const;
-  // Each part of the cell, halved in its longer direction or in both, that Examine keeps.
+  // Makes the cell of that centre and extent (radians): its readings and their box, its
+  // basin and the reach of its Newton step; false when it lies beyond reception throughout
+  // or within a station's clearance.
+  bool MakeCell(double latitude, double longitude, double halfLatitude, double halfLongitude,
+                Cell& cell) const;
+  // Each part of the cell, halved in its longer direction or in both, that MakeCell keeps.
   template <class Visit>
   void Split(const Cell& cell, Visit&& visit) const;
-  // The crossings that the cell can hold, added to `crossings`.
-  void Try(const Cell& cell, const std::array<double, kPairCount>& readings,
-           std::vector<Crossing>& crossings) const;
+  // Searches the cell for the crossings it can hold, added to `crossings`: solved from the
+  // cell when it lies within a basin or is of the finest size, else its parts searched.
+  void SearchCell(const Cell& cell, const std::array<double, kPairCount>& readings,
+                  std::vector<Crossing>& crossings) const;
   // The solution from `start` kept in `crossings` when it converges within reception to a
   // position not yet among them.
   void Solve(const std::array<double, kPairCount>& readings, double startLatitude,
