@@ -183,8 +183,6 @@ CrossingSearch::CrossingSearch(const ChainModel& chain, double rangeMetres)
 
 CrossingSearch::~CrossingSearch() = default;
 
-std::size_t CrossingSearch::cellCount() const { return cells_.size(); }
-
 void CrossingSearch::Cover() {
   std::vector<Cell> pending;
   const double half = 0.5 * kPi / kFirstCellsPerHalfTurn;

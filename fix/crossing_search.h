@@ -12,7 +12,6 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -67,9 +66,6 @@ class CrossingSearch {
 
   // True when the position (radians, west positive) lies within reception.
   [[nodiscard]] bool InReception(double latitude, double longitude) const;
-
-  // The number of cells that cover the area within reception.
-  [[nodiscard]] std::size_t cellCount() const;
 
  private:
   struct Cell;
