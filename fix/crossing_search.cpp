@@ -6,15 +6,17 @@
 // 1. Cover. The cells tile the earth in latitude and longitude; a cell is dropped only when
 //    one of its stations is farther than the range from every point of it (its centre's
 //    distance less its radius rho, a bound on the distance from the centre to any point of
-//    the cell), so every position within reception lies in a kept cell.
+//    the cell), or when every point of it lies within a station's clearance (its centre's
+//    distance plus rho under 1 km), so every position within reception lies in a kept cell.
 // 2. Readings of a cell. Along the geodesic from the centre c to a point p of the cell, each
 //    reading changes by at most |grad f(c)| rho + H rho^2 / 2, H bounding its second
 //    derivative: each distance has a Hessian no larger than 1/d on the ellipsoid (d its
 //    distance from the station, within a quarter of the circumference), times the path
 //    term's rate. Near a station the plain bound (rate) x rho serves instead. A crossing in
 //    the cell therefore has readings within that box about f(c), widened by a margin for the
-//    series' rounding, the 0.005 tolerance and the 0.0098 us step of the ground-wave
-//    correction at 537 us; the readings index lists the cell for every bucket its box meets.
+//    series' rounding, the 0.005 tolerance (in the pairs' reading units) and the 0.0098 us
+//    step of the ground-wave correction at 537 us of path (LORAN-C only, whose readings are
+//    microseconds); the readings index lists the cell for every bucket its box meets.
 // 3. Basin. J changes by at most K per metre, K from the same Hessian bounds. Newton's
 //    method converges to a root p* from any start within 1 / (2 K |J(p*)^-1|) of it, and
 //    |J(p*)^-1| <= 1 / (sigma - K rho), sigma the smallest singular value of J(c); so from the
@@ -63,7 +65,7 @@ constexpr double kModelShare = 0.02;
 // that hold the readings on, down to the finest radius.
 constexpr double kCoverFloorMetres = 16000.0;
 constexpr double kFinestMetres = 2000.0;
-// Readings equal within this (us) hold at a crossing.
+// Readings equal within this (in the pairs' reading units) hold at a crossing.
 constexpr double kReadingTolerance = 0.005;
 // Widening of a cell's box of readings: the tolerance, the step of the ground-wave correction
 // at each of a pair's two stations, and the rounding of the series; and a relative share.
