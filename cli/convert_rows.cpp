@@ -186,7 +186,9 @@ struct RowResult {
   std::string message;
   double latitude = 0.0;  // fix: the fix; others: the input position
   double longitude = 0.0;
-  PairValues values{};  // readings or offsets
+  // fix and retd: the row's readings (as completed); readings: those computed at the position.
+  PairReadings readings{};
+  PairOffsets offsets{};  // calibrate: the observed readings less those computed
   std::int32_t passes = 0;
   const PreparedChain* chain = nullptr;  // the chain converted on
   bool ambiguous = false;                // fix: more than one crossing, none chosen by a start
@@ -276,7 +278,7 @@ class RowConverter {
     const PreparedChain* chain = ChainOf(record, result.message);
     if (chain == nullptr) return;
     result.chain = chain;
-    PairValues offsets = options_.asf;
+    PairOffsets offsets = options_.asf;
     if (!Offset(record, columns_.asf1, "asf1", offsets[0], result.message) ||
         !Offset(record, columns_.asf2, "asf2", offsets[1], result.message)) {
       return;
@@ -304,7 +306,7 @@ class RowConverter {
           result.message = "outside reception: " + OutsideText(*chain, reception, options_.rangeKm);
           return;
         }
-        result.values = readings.readings;
+        result.readings = readings.readings;
         result.hasAccuracy = true;
         result.accuracy = readings.accuracy;
         result.message = AccuracyMessage(readings.accuracy);
@@ -312,13 +314,13 @@ class RowConverter {
         return;
       }
       case Command::Calibrate: {
-        PairValues observed{};
+        PairReadings observed{};
         if (!Position(record, result) ||
             !Reading(record, columns_.td1, "td1", observed[0], result) ||
             !Reading(record, columns_.td2, "td2", observed[1], result)) {
           return;
         }
-        result.values = OffsetsAt(*chain, result.latitude, result.longitude, observed);
+        result.offsets = OffsetsAt(*chain, result.latitude, result.longitude, observed);
         result.status = RowResult::Status::Converted;
         return;
       }
@@ -426,9 +428,9 @@ class RowConverter {
                  result.message);
   }
 
-  void ConvertFix(const CsvRecord& record, const PreparedChain& chain, const PairValues& offsets,
+  void ConvertFix(const CsvRecord& record, const PreparedChain& chain, const PairOffsets& offsets,
                   RowResult& result) {
-    PairValues observed{};
+    PairReadings observed{};
     std::optional<StartPosition> start;
     if (!Reading(record, columns_.td1, "td1", observed[0], result) ||
         !Reading(record, columns_.td2, "td2", observed[1], result) ||
@@ -439,7 +441,7 @@ class RowConverter {
         !CompleteReadings(record, chain, offsets, start, observed, result)) {
       return;
     }
-    result.values = observed;
+    result.readings = observed;
     if (!WithinSpan(chain, observed, offsets, result)) return;
     const CrossingSearch& search = SearchOf(chain);
     if (!start) {
@@ -522,9 +524,9 @@ class RowConverter {
   // nearest the reading computed at the start. False, an error row, when two completions fit
   // alike.
   bool CompleteReadings(const CsvRecord& record, const PreparedChain& chain,
-                        const PairValues& offsets, const std::optional<StartPosition>& start,
-                        PairValues& observed, RowResult& result) const {
-    std::optional<PairValues> atStart;
+                        const PairOffsets& offsets, const std::optional<StartPosition>& start,
+                        PairReadings& observed, RowResult& result) const {
+    std::optional<PairReadings> atStart;
     if (start) {
       atStart = ConvertPositionToReadings(chain, start->latitude, start->longitude, offsets);
     }
@@ -571,8 +573,8 @@ class RowConverter {
   // --chain auto: the chain and pairs whose fix from the start lies within the radius. One:
   // a fix; several: ambiguous, the nearest the start in the row; none: no fix.
   void ConvertAutoFix(const CsvRecord& record, RowResult& result) {
-    PairValues observed{};
-    PairValues offsets = options_.asf;
+    PairReadings observed{};
+    PairOffsets offsets = options_.asf;
     std::optional<StartPosition> start;
     if (!Reading(record, columns_.td1, "td1", observed[0], result) ||
         !Reading(record, columns_.td2, "td2", observed[1], result) ||
@@ -585,7 +587,7 @@ class RowConverter {
       result.message = "--chain auto needs a start: near_lat and near_lon, or --near LAT,LON";
       return;
     }
-    result.values = observed;
+    result.readings = observed;
     // The choice reads the catalog: one converter at a time.
     const std::size_t readable = chains_.Locked([&] {
       if (!autoChoice_) {
@@ -638,8 +640,8 @@ class RowConverter {
   }
 
   // A reading that no position within reception shows: an error row naming the pair's span.
-  bool WithinSpan(const PreparedChain& chain, const PairValues& observed,
-                  const PairValues& offsets, RowResult& result) const {
+  bool WithinSpan(const PreparedChain& chain, const PairReadings& observed,
+                  const PairOffsets& offsets, RowResult& result) const {
     for (std::size_t pair = 0; pair < kPairCount; ++pair) {
       const ReadingSpan span = PairReadingSpan(chain, pair);
       const double computed = observed[pair] - offsets[pair];
@@ -662,8 +664,8 @@ class RowConverter {
   // A row with a start: the crossing within reception nearest the start. The dialogue's
   // solver runs from the start; where it converges to the nearest crossing its numbers are
   // the row's, otherwise the search's nearer crossing is. False when the row has no fix.
-  bool ConvertStarted(const PreparedChain& chain, const PairValues& observed,
-                      const PairValues& offsets, const StartPosition& start, RowResult& result) {
+  bool ConvertStarted(const PreparedChain& chain, const PairReadings& observed,
+                      const PairOffsets& offsets, const StartPosition& start, RowResult& result) {
     const FixConversion fix =
         ConvertReadingsToFix(chain, observed, offsets, start.latitude, start.longitude);
     // The solver's fix seeds the search, which then solves only for the other crossings.
@@ -931,16 +933,16 @@ class RowWriter {
         return;
       case Command::Readings:
         if (converted) {
-          AppendFixed(values_[0], result.values[0], 2);
-          AppendFixed(values_[1], result.values[1], 2);
+          AppendFixed(values_[0], result.readings[0], 2);
+          AppendFixed(values_[1], result.readings[1], 2);
         }
         AccuracyValues(result, values_[2], values_[3]);
         values_[4] = status;
         return;
       case Command::Calibrate:
         if (converted) {
-          AppendFixed(values_[0], result.values[0], 2);
-          AppendFixed(values_[1], result.values[1], 2);
+          AppendFixed(values_[0], result.offsets[0], 2);
+          AppendFixed(values_[1], result.offsets[1], 2);
         }
         values_[2] = status;
         return;
@@ -987,10 +989,14 @@ class RowWriter {
   bool WriteWaypoint(const CsvRecord& record, const RowResult& result) {
     const bool located = HasPosition(result);
     if (!located && options_.format == OutputFormat::Gpx) return false;
-    // retd shows the target's readings where it has them.
+    // The comment shows the row's readings, calibrate's offsets, and in retd the target's
+    // readings where it has them.
     const bool onTarget = result.hasTarget && result.target.reception.within;
     const PreparedChain* shown = onTarget ? result.target.chain : result.chain;
-    const PairValues& shownValues = onTarget ? result.target.readings : result.values;
+    const bool calibrate = options_.command == Command::Calibrate;
+    const std::array<double, kPairCount>& shownValues = onTarget    ? result.target.readings
+                                                        : calibrate ? result.offsets
+                                                                    : result.readings;
     Waypoint point;
     point.latitude = located ? result.latitude : std::numeric_limits<double>::quiet_NaN();
     point.longitude = located ? result.longitude : std::numeric_limits<double>::quiet_NaN();
@@ -1004,7 +1010,7 @@ class RowWriter {
       AppendFixed(values, shownValues[0], 2);
       values += ' ';
       AppendFixed(values, shownValues[1], 2);
-      const char* what = options_.command == Command::Calibrate ? " offsets " : " readings ";
+      const char* what = calibrate ? " offsets " : " readings ";
       point.comment = chain + what + values;
       // An ambiguous fix or a poor crossing says so where a chart plotter shows it.
       if (!result.message.empty()) point.comment += "; " + result.message;
@@ -1347,24 +1353,23 @@ RowTotals RowConversion::Run(std::ostream& out, std::ostream& notes, ProgressLin
           << '\n';
   }
   if (holdRows) {
-    std::vector<PairValues> offsets;
+    std::vector<PairOffsets> offsets;
     for (const HeldRow& row : held) {
-      if (row.result.status == RowResult::Status::Converted) offsets.push_back(row.result.values);
+      if (row.result.status == RowResult::Status::Converted) offsets.push_back(row.result.offsets);
     }
     const OffsetSpread spread = SpreadOf(offsets);
     offsets.clear();
     for (HeldRow& row : held) {
       RowResult& heldResult = row.result;
       if (heldResult.status == RowResult::Status::Converted &&
-          IsOutlier(heldResult.values, spread)) {
+          IsOutlier(heldResult.offsets, spread)) {
         heldResult.outlier = true;
-        heldResult.message = "outlier: offsets " + OffsetsText(heldResult.values) +
-                             " us against the median " + OffsetsText(spread.median) +
-                             " (spread " + OffsetsText(spread.deviation) +
-                             "), left out of the suggested offsets";
+        heldResult.message = "outlier: offsets " + OffsetsText(heldResult.offsets) +
+                             " us against the median " + OffsetsText(spread.median) + " (spread " +
+                             OffsetsText(spread.deviation) + "), left out of the suggested offsets";
         ++totals.outliers;
       } else if (heldResult.status == RowResult::Status::Converted) {
-        offsets.push_back(heldResult.values);
+        offsets.push_back(heldResult.offsets);
       }
       if (heldResult.status != RowResult::Status::Converted || heldResult.outlier) {
         s.Note(notes, progress, row.record.line, heldResult.message);

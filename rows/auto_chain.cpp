@@ -49,7 +49,7 @@ AutoChainChoice::AutoChainChoice(ChainCatalog& catalog, const BatchOptions& opti
   }
 }
 
-bool AutoChainChoice::MayHoldFix(const Candidate& candidate, const PairValues& computed,
+bool AutoChainChoice::MayHoldFix(const Candidate& candidate, const PairReadings& computed,
                                  const ReadingsWithAccuracy& atStart) const {
   const double radius = radiusMetres_;
   const StationMetres& metres = atStart.stationMetres;
@@ -90,10 +90,10 @@ bool AutoChainChoice::MayHoldFix(const Candidate& candidate, const PairValues& c
   return std::hypot(east, north) <= radius + std::hypot(slack[0], slack[1]) / sigma;
 }
 
-std::size_t AutoChainChoice::Choose(const PairValues& observed, const PairValues& offsets,
-                             const StartPosition& start, std::vector<AutoFix>& fixes) {
+std::size_t AutoChainChoice::Choose(const PairReadings& observed, const PairOffsets& offsets,
+                                    const StartPosition& start, std::vector<AutoFix>& fixes) {
   fixes.clear();
-  const PairValues computed = {observed[0] - offsets[0], observed[1] - offsets[1]};
+  const PairReadings computed = {observed[0] - offsets[0], observed[1] - offsets[1]};
   std::size_t readable = 0;
   for (const Candidate& candidate : candidates_) {
     bool inSpan = true;

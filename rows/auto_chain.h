@@ -37,8 +37,8 @@ class AutoChainChoice {
   // Replaces `fixes` with the candidates whose fix from `start` lies within reception and
   // within the radius of it, nearest the start first. Returns the number of candidates whose
   // pairs can read the readings at all.
-  std::size_t Choose(const PairValues& observed, const PairValues& offsets, const StartPosition& start,
-              std::vector<AutoFix>& fixes);
+  std::size_t Choose(const PairReadings& observed, const PairOffsets& offsets,
+                     const StartPosition& start, std::vector<AutoFix>& fixes);
 
   // The started fixes solved so far, over all rows: what the screens leave to the solver.
   [[nodiscard]] std::int64_t startedFixes() const { return startedFixes_; }
@@ -50,7 +50,7 @@ class AutoChainChoice {
     std::array<ReadingSpan, kPairCount> spans{};
   };
   // False when the readings cannot be those of a position within the radius of the start.
-  [[nodiscard]] bool MayHoldFix(const Candidate& candidate, const PairValues& computed,
+  [[nodiscard]] bool MayHoldFix(const Candidate& candidate, const PairReadings& computed,
                                 const ReadingsWithAccuracy& atStart) const;
 
   std::vector<Candidate> candidates_;

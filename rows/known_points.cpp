@@ -57,7 +57,7 @@ bool ReadMark(const CsvRecord& record, const ColumnIndex& columns, char separato
     }
     degrees[k] = angle.degrees;
   }
-  PairValues observed{};
+  PairReadings observed{};
   const std::array<int, kPairCount> readings = {columns.td1, columns.td2};
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
     const std::string cell = CellOf(record, readings[pair], separator);

@@ -38,7 +38,7 @@ OffsetField::OffsetField(std::span<const KnownMark> marks, double radiusKm)
   // Outliers by the chain's own median and spread: offsets of another chain's pairs are no
   // measure of these.
   for (ChainMarks& chain : chains_) {
-    std::vector<PairValues> offsets;
+    std::vector<PairOffsets> offsets;
     for (const KnownMark& mark : chain.marks) offsets.push_back(mark.offsets);
     const OffsetSpread spread = SpreadOf(offsets);
     std::vector<KnownMark> kept;
@@ -74,7 +74,7 @@ FieldOffsets OffsetField::At(const PreparedChain& chain, const Place& place) con
       list.begin(), list.end(), place.latitude - band,
       [](const KnownMark& mark, double latitude) { return mark.place.latitude < latitude; });
   double weights = 0.0;
-  PairValues sums{0.0, 0.0};
+  PairOffsets sums{0.0, 0.0};
   field.nearestKm = std::numeric_limits<double>::infinity();
   for (auto mark = first; mark != list.end() && mark->place.latitude <= place.latitude + band;
        ++mark) {

@@ -17,7 +17,7 @@ namespace dialgp {
 
 struct FieldOffsets {
   bool found = false;     // the chain and pairs have marks; false: no offsets
-  PairValues offsets{};   // microseconds, per pair
+  PairOffsets offsets{};  // microseconds, per pair
   double nearestKm = 0.0;  // the distance to the nearest mark used
   bool beyondRadius = false;  // no mark within the radius: the nearest mark's offsets alone
   std::size_t marksUsed = 0;

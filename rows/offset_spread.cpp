@@ -30,7 +30,7 @@ double MedianOf(std::vector<double>& values) {
 
 }  // namespace
 
-OffsetSpread SpreadOf(std::span<const PairValues> offsets) {
+OffsetSpread SpreadOf(std::span<const PairOffsets> offsets) {
   OffsetSpread spread;
   std::vector<double> values(offsets.size());
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
@@ -44,7 +44,7 @@ OffsetSpread SpreadOf(std::span<const PairValues> offsets) {
   return spread;
 }
 
-bool IsOutlier(const PairValues& offsets, const OffsetSpread& spread) {
+bool IsOutlier(const PairOffsets& offsets, const OffsetSpread& spread) {
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
     const double off = std::fabs(offsets[pair] - spread.median[pair]);
     if (off > kOutlierDeviations * spread.deviation[pair] && off > kOutlierFloorMicroseconds) {
@@ -54,7 +54,7 @@ bool IsOutlier(const PairValues& offsets, const OffsetSpread& spread) {
   return false;
 }
 
-std::string OffsetsText(const PairValues& offsets) {
+std::string OffsetsText(const PairOffsets& offsets) {
   std::string text;
   AppendFixed(text, offsets[0], 2);
   text += ',';

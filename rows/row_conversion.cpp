@@ -27,28 +27,28 @@ double EastLongitudeDegrees(double westRadians) {
 
 }  // namespace
 
-FixConversion ConvertReadingsToFix(const PreparedChain& chain, const PairValues& observed,
-                                   const PairValues& offsets, double startLatitude,
+FixConversion ConvertReadingsToFix(const PreparedChain& chain, const PairReadings& observed,
+                                   const PairOffsets& offsets, double startLatitude,
                                    double startLongitude) {
   // The solver matches computed readings to the ones it is given: the observed readings less
   // the offsets are what the chain's computation gives at the fix.
-  const PairValues computed = {observed[0] - offsets[0], observed[1] - offsets[1]};
+  const PairReadings computed = {observed[0] - offsets[0], observed[1] - offsets[1]};
   const FixSolution solution = SolveFix(chain.chain, LatitudeRadians(startLatitude),
                                         WestLongitudeRadians(startLongitude), computed);
   return {solution.outcome, solution.latitude * kDegreesPerRadian + 0.0,
           EastLongitudeDegrees(solution.longitude), solution.passes, solution};
 }
 
-PairValues ConvertPositionToReadings(const PreparedChain& chain, double latitude, double longitude,
-                                     const PairValues& offsets) {
-  const PairValues computed =
+PairReadings ConvertPositionToReadings(const PreparedChain& chain, double latitude,
+                                       double longitude, const PairOffsets& offsets) {
+  const PairReadings computed =
       DialReadingsAt(chain.chain, LatitudeRadians(latitude), WestLongitudeRadians(longitude));
   return {computed[0] + offsets[0], computed[1] + offsets[1]};
 }
 
 ReadingsWithAccuracy ConvertPositionToReadingsWithAccuracy(const PreparedChain& chain,
                                                            double latitude, double longitude,
-                                                           const PairValues& offsets,
+                                                           const PairOffsets& offsets,
                                                            double sigma) {
   const ReadingsWithGradients computed = DialReadingsWithGradientsAt(
       chain.chain, LatitudeRadians(latitude), WestLongitudeRadians(longitude));
@@ -59,13 +59,13 @@ ReadingsWithAccuracy ConvertPositionToReadingsWithAccuracy(const PreparedChain& 
           computed.gradients};
 }
 
-void FindCrossings(const CrossingSearch& search, const PairValues& observed,
-                   const PairValues& offsets, std::vector<Crossing>& crossings) {
+void FindCrossings(const CrossingSearch& search, const PairReadings& observed,
+                   const PairOffsets& offsets, std::vector<Crossing>& crossings) {
   search.Find({observed[0] - offsets[0], observed[1] - offsets[1]}, crossings);
 }
 
-void FindCrossings(const CrossingSearch& search, const PairValues& observed,
-                   const PairValues& offsets, const FixConversion& fix,
+void FindCrossings(const CrossingSearch& search, const PairReadings& observed,
+                   const PairOffsets& offsets, const FixConversion& fix,
                    std::vector<Crossing>& crossings) {
   search.Find({observed[0] - offsets[0], observed[1] - offsets[1]}, fix.solution, crossings);
 }
@@ -87,9 +87,9 @@ double KilometresBetween(const PreparedChain& chain, Place from, Place to) {
   return distance / 1000.0;
 }
 
-PairValues OffsetsAt(const PreparedChain& chain, double latitude, double longitude,
-                     const PairValues& observed) {
-  const PairValues computed =
+PairOffsets OffsetsAt(const PreparedChain& chain, double latitude, double longitude,
+                      const PairReadings& observed) {
+  const PairReadings computed =
       DialReadingsAt(chain.chain, LatitudeRadians(latitude), WestLongitudeRadians(longitude));
   return {observed[0] - computed[0], observed[1] - computed[1]};
 }

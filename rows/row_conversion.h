@@ -17,7 +17,11 @@
 
 namespace dialgp {
 
-using PairValues = std::array<double, kPairCount>;
+// One reading per pair, in the pairs' reading units (microseconds for LORAN-C): as a
+// receiver shows them, or computed at a position.
+using PairReadings = std::array<double, kPairCount>;
+// One offset (ASF) per pair: the observed reading less the computed one, in the same units.
+using PairOffsets = std::array<double, kPairCount>;
 
 struct FixConversion {
   FixOutcome outcome = FixOutcome::PassLimit;
@@ -30,26 +34,28 @@ struct FixConversion {
 // The position whose computed readings plus `offsets` equal `observed`, by the fix solver
 // from the start position.
 [[nodiscard]] FixConversion ConvertReadingsToFix(const PreparedChain& chain,
-                                                 const PairValues& observed,
-                                                 const PairValues& offsets, double startLatitude,
+                                                 const PairReadings& observed,
+                                                 const PairOffsets& offsets, double startLatitude,
                                                  double startLongitude);
 
 // The readings a receiver shows at the position: computed readings plus `offsets`.
-[[nodiscard]] PairValues ConvertPositionToReadings(const PreparedChain& chain, double latitude,
-                                                   double longitude, const PairValues& offsets);
+[[nodiscard]] PairReadings ConvertPositionToReadings(const PreparedChain& chain, double latitude,
+                                                     double longitude, const PairOffsets& offsets);
 
 // The readings at the position, as ConvertPositionToReadings gives them, and the accuracy of
 // a fix there for readings of standard deviation `sigma` (microseconds).
 struct ReadingsWithAccuracy {
-  PairValues readings{};
+  PairReadings readings{};
   FixAccuracy accuracy;
   StationMetres stationMetres{};  // from the position to the chain's three stations
   // The computed readings' gradients there, microseconds per metre east and north.
   std::array<ReadingGradient, kPairCount> gradients{};
 };
-[[nodiscard]] ReadingsWithAccuracy ConvertPositionToReadingsWithAccuracy(
-    const PreparedChain& chain, double latitude, double longitude, const PairValues& offsets,
-    double sigma);
+[[nodiscard]] ReadingsWithAccuracy ConvertPositionToReadingsWithAccuracy(const PreparedChain& chain,
+                                                                         double latitude,
+                                                                         double longitude,
+                                                                         const PairOffsets& offsets,
+                                                                         double sigma);
 
 // A position in degrees, north and east positive, longitude in (-180, 180].
 struct Place {
@@ -59,12 +65,12 @@ struct Place {
 
 // Every crossing within the search's reception whose computed readings plus `offsets` equal
 // `observed`, nearest the master first.
-void FindCrossings(const CrossingSearch& search, const PairValues& observed,
-                   const PairValues& offsets, std::vector<Crossing>& crossings);
+void FindCrossings(const CrossingSearch& search, const PairReadings& observed,
+                   const PairOffsets& offsets, std::vector<Crossing>& crossings);
 // The same, with the row's fix from its start among them when it lies within reception: the
 // search solves only for the others.
-void FindCrossings(const CrossingSearch& search, const PairValues& observed,
-                   const PairValues& offsets, const FixConversion& fix,
+void FindCrossings(const CrossingSearch& search, const PairReadings& observed,
+                   const PairOffsets& offsets, const FixConversion& fix,
                    std::vector<Crossing>& crossings);
 [[nodiscard]] Place PlaceOf(const Crossing& crossing);
 
@@ -76,8 +82,8 @@ void FindCrossings(const CrossingSearch& search, const PairValues& observed,
 [[nodiscard]] double KilometresBetween(const PreparedChain& chain, Place from, Place to);
 
 // The offsets at a known position: observed less computed readings.
-[[nodiscard]] PairValues OffsetsAt(const PreparedChain& chain, double latitude, double longitude,
-                                   const PairValues& observed);
+[[nodiscard]] PairOffsets OffsetsAt(const PreparedChain& chain, double latitude, double longitude,
+                                    const PairReadings& observed);
 
 // Why a solution gave no fix, as a row's message.
 std::string NoFixMessage(FixOutcome outcome);

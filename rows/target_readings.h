@@ -29,7 +29,7 @@ struct TargetReadings {
   // Outside: no receiver there reads the target's three stations; readings and accuracy are
   // then the model's alone and not shown.
   Reception reception;
-  PairValues readings{};  // computed, without offsets: a row's --asf is its own pairs'
+  PairReadings readings{};  // computed, without offsets: a row's --asf is its own pairs'
   FixAccuracy accuracy;   // of a fix on the target pairs there
 };
 

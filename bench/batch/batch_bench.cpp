@@ -57,7 +57,7 @@ const fs::path kShippedData = fs::path(DIALGP_SOURCE_DIR) / "data";
 // receiver shows them, and a start 10 to 30 km off, all in degrees north and east.
 struct Row {
   double latitude, longitude;
-  PairValues readings;
+  PairReadings readings;
   double startLatitude, startLongitude;
 };
 
@@ -102,7 +102,7 @@ std::vector<Row> MakeRows(std::size_t count, const Area& area = kChainArea,
   for (Row& row : rows) {
     row.latitude = latitude(random);
     row.longitude = longitude(random);
-    const PairValues exact =
+    const PairReadings exact =
         ConvertPositionToReadings(ChainOf(choice), row.latitude, row.longitude, {0.0, 0.0});
     row.readings = {std::round(exact[0] * 100.0) / 100.0, std::round(exact[1] * 100.0) / 100.0};
     row.startLatitude = row.latitude + offset(random);
@@ -563,7 +563,7 @@ void FixCalibratedOnALandPathField(benchmark::State& state) {
   const std::vector<testing::FieldPoint> known = testing::FieldPoints(*chain, 200, 23);
   const std::vector<testing::FieldPoint> points = testing::FieldPoints(*chain, 10000, 1225);
   std::vector<KnownMark> marks;
-  std::vector<PairValues> offsets;
+  std::vector<PairOffsets> offsets;
   for (const testing::FieldPoint& point : known) {
     marks.push_back({chain,
                      {point.latitude, point.longitude},

@@ -1000,9 +1000,9 @@ TEST(BatchCommand, PublishedEmissionDelayShiftsThePairsReadings) {
         std::stoi(chain.gri), chain.letters, message, EmissionDelaySource::Published);
     ASSERT_NE(computed, nullptr) << message;
     ASSERT_NE(published, nullptr) << message;
-    const PairValues atComputed =
+    const PairReadings atComputed =
         ConvertPositionToReadings(*computed, chain.latitude, chain.longitude, {0.0, 0.0});
-    const PairValues atPublished =
+    const PairReadings atPublished =
         ConvertPositionToReadings(*published, chain.latitude, chain.longitude, {0.0, 0.0});
     std::array<double, 2> shift{};
     for (std::size_t pair = 0; pair < 2; ++pair) {
@@ -1236,8 +1236,7 @@ std::string MixedFixList() {
   for (int row = 0; row < 5000; ++row) {
     const double lat = latitude(random);
     const double lon = longitude(random);
-    const PairValues readings =
-        ConvertPositionToReadings(*chain, lat, lon, {0.0, 0.0});
+    const PairReadings readings = ConvertPositionToReadings(*chain, lat, lon, {0.0, 0.0});
     char line[128];
     switch (row % 7) {
       case 0:

@@ -93,17 +93,17 @@ TEST(CalibrationField, LeaveOneOutBeatsTheMedianOffset) {
   for (std::size_t left = 0; left < marks.size(); ++left) {
     std::vector<KnownMark> others = marks;
     others.erase(others.begin() + static_cast<std::ptrdiff_t>(left));
-    std::vector<PairValues> offsets;
+    std::vector<PairOffsets> offsets;
     for (const KnownMark& mark : others) offsets.push_back(mark.offsets);
-    const PairValues median = SpreadOf(offsets).median;
+    const PairOffsets median = SpreadOf(offsets).median;
     const OffsetField field(others, 50.0);
     const FieldOffsets told = field.At(chain, marks[left].place);
     ASSERT_TRUE(told.found);
     const Place truth = marks[left].place;
     // The mark's readings again, from its offsets.
-    const PairValues observed =
+    const PairReadings observed =
         ConvertPositionToReadings(chain, truth.latitude, truth.longitude, marks[left].offsets);
-    const auto positionError = [&](const PairValues& withOffsets) {
+    const auto positionError = [&](const PairOffsets& withOffsets) {
       const FixConversion fix =
           ConvertReadingsToFix(chain, observed, withOffsets, truth.latitude, truth.longitude);
       EXPECT_EQ(fix.outcome, FixOutcome::Converged);
@@ -134,7 +134,7 @@ TEST(CalibrationField, FixesOverTheAreaFollowTheField) {
   const PreparedChain& chain = Chain9960WX();
   const std::vector<KnownMark> marks = MarksOf(testing::FieldPoints(chain, 200, 23));
   const std::vector<FieldPoint> points = testing::FieldPoints(chain, 400, 1225);
-  std::vector<PairValues> offsets;
+  std::vector<PairOffsets> offsets;
   for (const KnownMark& mark : marks) offsets.push_back(mark.offsets);
   BatchOptions none = FixOptions();
   BatchOptions median = FixOptions();

@@ -59,8 +59,7 @@ inline double LandShare(double fromLatitude, double fromLongitude, double toLati
 
 // The field's offsets of the chain's pairs at a place: each secondary's path delay less the
 // master's.
-inline PairValues LandPathOffsets(const PreparedChain& chain, double latitude,
-                                         double longitude) {
+inline PairOffsets LandPathOffsets(const PreparedChain& chain, double latitude, double longitude) {
   constexpr double kDegrees = 180.0 / std::numbers::pi;
   const auto delay = [&](double stationLatitude, double stationWestLongitude) {
     return kLandPathMicroseconds * LandShare(stationLatitude * kDegrees,
@@ -68,7 +67,7 @@ inline PairValues LandPathOffsets(const PreparedChain& chain, double latitude,
                                              longitude);
   };
   const double master = delay(chain.chain.masterLatitude(0), chain.chain.masterLongitude(0));
-  PairValues offsets{};
+  PairOffsets offsets{};
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
     offsets[pair] =
         delay(chain.chain.secondaryLatitude(pair), chain.chain.secondaryLongitude(pair)) - master;
@@ -79,8 +78,8 @@ inline PairValues LandPathOffsets(const PreparedChain& chain, double latitude,
 struct FieldPoint {
   double latitude = 0.0;  // the true position, degrees north and east
   double longitude = 0.0;
-  PairValues offsets{};   // the field's there
-  PairValues readings{};  // observed there, to 0.01 us
+  PairOffsets offsets{};    // the field's there
+  PairReadings readings{};  // observed there, to 0.01 us
 };
 
 // `count` points uniform over the area, with their readings on the chain.

@@ -29,7 +29,7 @@ struct AreaRow {
   const PreparedChain* chain = nullptr;  // the chain and pairs the readings are of
   double latitude = 0.0;                        // the true position, degrees north and east
   double longitude = 0.0;
-  PairValues readings{};
+  PairReadings readings{};
   StartPosition start;
 };
 
