@@ -18,7 +18,7 @@
 
 #include "cli/command_line.h"
 #include "stations/chain_catalog.h"
-#include "cli/convert_rows.h"
+#include "cli/list_conversion.h"
 #include "cli/list_run.h"
 #include "cli/coverage_command.h"
 #include "rows/known_points.h"
@@ -201,8 +201,8 @@ int RunRows(const BatchOptions& options, ChainCatalog& catalog) {
     const auto size = fs::file_size(options.input, error);
     if (!error) inputSize = static_cast<std::int64_t>(size);
   }
-  RowConversion conversion(options, catalog, fromStandardInput ? std::cin : file, inputName,
-                           calibration ? &*calibration : nullptr);
+  ListConversion conversion(options, catalog, fromStandardInput ? std::cin : file, inputName,
+                            calibration ? &*calibration : nullptr);
   std::string message;
   if (!conversion.Start(message)) return Fail(message);
 

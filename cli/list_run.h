@@ -8,7 +8,7 @@
 
 #include "cli/command_line.h"
 #include "stations/chain_catalog.h"
-#include "cli/convert_rows.h"
+#include "cli/list_conversion.h"
 
 namespace dialgp {
 

@@ -13,7 +13,7 @@
 
 #include "cli/command_line.h"
 #include "stations/chain_catalog.h"
-#include "cli/convert_rows.h"
+#include "cli/list_conversion.h"
 #include "text/csv_reader.h"
 #include "text/csv_writer.h"
 #include "cli/list_run.h"
@@ -418,7 +418,7 @@ std::string ConvertResponse(std::string_view requestText, const std::string& sta
   if (!catalog.ok()) return Refused(catalog.message());
   if (!CheckOptionsChain(*options, catalog, message)) return Refused(message);
   std::istringstream in(input);
-  RowConversion conversion(*options, catalog, in, kInputName);
+  ListConversion conversion(*options, catalog, in, kInputName);
   if (!conversion.Start(message)) return Refused(message);
   std::ostringstream out;
   std::ostringstream notes;

@@ -34,7 +34,7 @@
 #include "rows/auto_chain.h"
 #include "cli/command_line.h"
 #include "stations/chain_catalog.h"
-#include "cli/convert_rows.h"
+#include "cli/list_conversion.h"
 #include "text/number_text.h"
 #include "rows/offset_field.h"
 #include "rows/offset_spread.h"
@@ -178,7 +178,7 @@ double ConvertList(const BatchOptions& options, const std::string& list) {
   CountingBuffer sink;
   std::ostream out(&sink);
   std::ostringstream notes;
-  RowConversion conversion(options, Catalog(), input, "bench");
+  ListConversion conversion(options, Catalog(), input, "bench");
   std::string message;
   if (!conversion.Start(message)) throw std::runtime_error(message);
   benchmark::DoNotOptimize(conversion.Run(out, notes, nullptr));

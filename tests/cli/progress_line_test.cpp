@@ -13,7 +13,7 @@
 #include <streambuf>
 #include <string>
 
-#include "cli/convert_rows.h"
+#include "cli/list_conversion.h"
 #include "chain/ellipsoid.h"
 
 namespace dialgp {
@@ -192,7 +192,7 @@ TEST_F(ProgressLineTest, ANoteIsWrittenOnAClearedLine) {
   std::string list = "lat,lon\n";
   for (int row = 1; row <= 400; ++row) list += row == 300 ? "95,37\n" : "55.5,37.25\n";
   std::istringstream in(list);
-  RowConversion conversion(options, catalog, in, "list");
+  ListConversion conversion(options, catalog, in, "list");
   std::string message;
   ASSERT_TRUE(conversion.Start(message)) << message;
   // Ten milliseconds a row: the line is drawn every ten rows after the first second.

@@ -14,7 +14,7 @@
 
 #include "cli/command_line.h"
 #include "stations/chain_catalog.h"
-#include "cli/convert_rows.h"
+#include "cli/list_conversion.h"
 #include "text/csv_reader.h"
 #include "chain/ellipsoid.h"
 #include "tests/fuzz/fuzz_run.h"
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
   std::istringstream input(text);
-  RowConversion conversion(options, fuzz::Catalog(), input, "fuzz");
+  ListConversion conversion(options, fuzz::Catalog(), input, "fuzz");
   std::string message;
   if (!conversion.Start(message)) return 0;
   std::ostringstream out;

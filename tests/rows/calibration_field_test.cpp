@@ -14,7 +14,7 @@
 
 #include "cli/command_line.h"
 #include "stations/chain_catalog.h"
-#include "cli/convert_rows.h"
+#include "cli/list_conversion.h"
 #include "text/csv_reader.h"
 #include "rows/known_points.h"
 #include "text/number_text.h"

@@ -16,7 +16,7 @@
 
 #include "cli/command_line.h"
 #include "stations/chain_catalog.h"
-#include "cli/convert_rows.h"
+#include "cli/list_conversion.h"
 #include "text/csv_reader.h"
 #include "text/number_text.h"
 #include "rows/offset_field.h"
@@ -122,7 +122,7 @@ inline std::vector<double> FixErrors(ChainCatalog& catalog,
   std::istringstream input(list);
   std::ostringstream out;
   std::ostringstream notes;
-  RowConversion conversion(options, catalog, input, "points", calibration);
+  ListConversion conversion(options, catalog, input, "points", calibration);
   std::string message;
   if (!conversion.Start(message)) return {};
   (void)conversion.Run(out, notes, nullptr);

@@ -1,6 +1,6 @@
-// Row by row: each CSV record parsed into its readings or position, converted on the chain it
-// names, and written out with the command's added columns.
-#include "cli/convert_rows.h"
+// A list converted row by row: each CSV record parsed into its readings or position,
+// converted on the chain it names, and written out with the command's added columns.
+#include "cli/list_conversion.h"
 
 #include <algorithm>
 #include <array>
@@ -1162,7 +1162,7 @@ struct RowBatch {
   std::size_t count = 0;       // rows of this batch
 };
 
-struct RowConversion::State {
+struct ListConversion::State {
   const BatchOptions& options;
   ChainCatalog& catalog;
   std::istream& input;
@@ -1193,15 +1193,15 @@ struct RowConversion::State {
   }
 };
 
-RowConversion::RowConversion(const BatchOptions& options, ChainCatalog& catalog,
-                             std::istream& input, std::string inputName,
-                             const OffsetField* calibration)
+ListConversion::ListConversion(const BatchOptions& options, ChainCatalog& catalog,
+                               std::istream& input, std::string inputName,
+                               const OffsetField* calibration)
     : state_(std::make_unique<State>(options, catalog, input, std::move(inputName),
                                      calibration)) {}
 
-RowConversion::~RowConversion() = default;
+ListConversion::~ListConversion() = default;
 
-bool RowConversion::Start(std::string& message) {
+bool ListConversion::Start(std::string& message) {
   State& s = *state_;
   // Without --columns the first record is the header; with it, every record is a row.
   s.names = s.options.columns;
@@ -1241,7 +1241,7 @@ bool RowConversion::Start(std::string& message) {
   return true;
 }
 
-RowTotals RowConversion::Run(std::ostream& out, std::ostream& notes, ProgressLine* progress) {
+RowTotals ListConversion::Run(std::ostream& out, std::ostream& notes, ProgressLine* progress) {
   State& s = *state_;
   // The first record is read before the writer starts: only then is a separator found.
   CsvReader::Next next = s.reader.Read(s.record);

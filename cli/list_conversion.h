@@ -1,6 +1,6 @@
-// The conversion of a batch's rows: the input's header (or the names of --columns), then one
-// conversion per CSV record and one output row per record, in input order, in the chosen
-// format, with a note for every row that could not be converted.
+// The conversion of a whole list: the input's header (or the names of --columns), then one
+// row's conversion per CSV record and one output row per record, in input order, in the
+// chosen format, with a note for every row that could not be converted.
 #pragma once
 
 #include <cstdint>
@@ -34,16 +34,18 @@ struct RowTotals {
   bool malformed = false;     // the input stopped being CSV
 };
 
-class RowConversion {
+// A list's conversion, its rows converted on the --jobs threads; each row's own conversion
+// is that of rows/row_conversion.h.
+class ListConversion {
  public:
   // `inputName` names the input in notes ("stdin" or the file's name). `calibration`, for
   // fix --calibration, corrects each row by the offsets of the known marks near its fix; it
   // must outlive the conversion.
-  RowConversion(const BatchOptions& options, ChainCatalog& catalog, std::istream& input,
-                std::string inputName, const OffsetField* calibration = nullptr);
-  ~RowConversion();
-  RowConversion(const RowConversion&) = delete;
-  RowConversion& operator=(const RowConversion&) = delete;
+  ListConversion(const BatchOptions& options, ChainCatalog& catalog, std::istream& input,
+                 std::string inputName, const OffsetField* calibration = nullptr);
+  ~ListConversion();
+  ListConversion(const ListConversion&) = delete;
+  ListConversion& operator=(const ListConversion&) = delete;
 
   // Reads the header (unless --columns names the columns) and checks that the command's
   // columns are there. False, with `message`, when the input cannot be used at all.
