@@ -1,8 +1,9 @@
-// The chain check before a list's rows and the closing notes after them.
-#include "cli/list_run.h"
+// The closing notes after a list's rows: the counts of the rows that were not converted and
+// the calibration's median offsets.
+#include "cli/closing_notes.h"
 
 #include <cstdint>
-#include <optional>
+#include <string>
 #include <string_view>
 
 #include "text/number_text.h"
@@ -16,20 +17,6 @@ std::string Count(std::int64_t count, std::string_view one, std::string_view man
 }
 
 }  // namespace
-
-bool CheckOptionsChain(const BatchOptions& options, ChainCatalog& catalog, std::string& message) {
-  if (options.chain && catalog.Find(*options.chain, options.pairs, message) == nullptr) {
-    return false;
-  }
-  // retd's target, where the options name it: on the rows' chain its pairs as --to-pairs.
-  const std::optional<std::int32_t> target = options.toChain ? options.toChain : options.chain;
-  if (options.command != Command::Retd || !target) return true;
-  const bool ownPairs = !options.toChain && options.toPairs[0] == ' ';
-  if (ownPairs) return true;
-  if (catalog.Find(*target, options.toPairs, message) != nullptr) return true;
-  message = "--to-chain/--to-pairs: " + message;
-  return false;
-}
 
 int FinishRows(const BatchOptions& options, const RowTotals& totals, std::ostream& notes) {
   const auto note = [&](const std::string& text) {
