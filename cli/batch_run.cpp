@@ -217,12 +217,12 @@ int RunRows(const BatchOptions& options, ChainCatalog& catalog) {
     // A list cut short by a fault is no list to replace the old file with.
     std::cerr << "dialgp: " << options.output
               << ": left as it was: nothing was written to it, as the input stopped being CSV\n";
-    FinishRows(options, totals, std::cerr);
+    WriteClosingNotes(options, totals, std::cerr);
     return 1;
   }
   if (!output.Commit()) return Fail(output.message());
 
-  return FinishRows(options, totals, std::cerr);
+  return WriteClosingNotes(options, totals, std::cerr);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ std::string Count(std::int64_t count, std::string_view one, std::string_view man
 
 }  // namespace
 
-int FinishRows(const BatchOptions& options, const RowTotals& totals, std::ostream& notes) {
+int WriteClosingNotes(const BatchOptions& options, const RowTotals& totals, std::ostream& notes) {
   const auto note = [&](const std::string& text) {
     if (!options.quiet) notes << "dialgp: " << text << '\n';
   };

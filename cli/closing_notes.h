@@ -12,6 +12,6 @@ namespace dialgp {
 // Writes the closing notes of a run to `notes` ("dialgp: 12 rows: 10 converted, ..."; the
 // calibration's median offsets) and returns the exit status: 0 when every row was converted or
 // found no fix, 1 when some row was an error or the input stopped being CSV.
-int FinishRows(const BatchOptions& options, const RowTotals& totals, std::ostream& notes);
+int WriteClosingNotes(const BatchOptions& options, const RowTotals& totals, std::ostream& notes);
 
 }  // namespace dialgp

@@ -424,7 +424,7 @@ std::string ConvertResponse(std::string_view requestText, const std::string& sta
   std::ostringstream out;
   std::ostringstream notes;
   const RowTotals totals = conversion.Run(out, notes, nullptr);
-  const int status = FinishRows(*options, totals, notes);
+  const int status = WriteClosingNotes(*options, totals, notes);
 
   json response{{"ok", true}, {"exitStatus", status}, {"output", out.str()}};
   json noteLines = json::array();
