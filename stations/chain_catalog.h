@@ -23,7 +23,8 @@ enum class EmissionDelaySource { Computed, Published };
 
 
 // A chain with its two pairs, ready for conversion: nothing changes it after preparation, so
-// every row converts on it without shared mutable state.
+// the converters of several threads read it at once. The catalog that prepares it is not so
+// shared: its Find reads the file and keeps each chain it prepares, one caller at a time.
 struct PreparedChain {
   // The chain model on the datum's ellipsoid. Its emission delay is the one each pair converts
   // with: the computed one (coding delay and baseline delay), or the published one where it
@@ -83,6 +84,7 @@ class ChainCatalog {
   // ' ' the chain's first two secondaries in file order. With `source` Published, a pair
   // whose secondary record gives a published emission delay converts with it, the others with
   // the computed one. nullptr with `message` set when the file has no such chain or secondary.
+  // The chain stays where it is for the catalog's life. Not for two threads at once.
   const PreparedChain* Find(std::int32_t gri, std::array<char, kPairCount> letters,
                             std::string& message,
                             EmissionDelaySource source = EmissionDelaySource::Computed);
