@@ -28,8 +28,6 @@ class GpxWriter final : public WaypointWriter {
   }
 
   void Write(std::ostream& out, const Waypoint& point) override {
-    // A wpt must have its position: a point without one has no place in the document.
-    if (!std::isfinite(point.latitude) || !std::isfinite(point.longitude)) return;
     point_.remove_children();
     pugi::xml_node wpt = point_.append_child("wpt");
     CoordinateBuffer latitudeBuffer;

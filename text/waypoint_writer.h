@@ -20,8 +20,11 @@ struct WaypointProperty {
 };
 
 struct Waypoint {
-  double latitude = 0.0;    // degrees, north positive, WGS 84 or the datum converted on
-  double longitude = 0.0;   // degrees, east positive
+  // Degrees, north and east positive, WGS 84 or the datum converted on; both NaN for a row
+  // without a position (a row without a fix), which GeoJSON and KML keep and GPX has no
+  // place for.
+  double latitude = 0.0;
+  double longitude = 0.0;
   std::string name;         // GPX name
   std::string comment;      // GPX cmt
   std::string description;  // GPX desc
@@ -39,13 +42,15 @@ class WaypointWriter {
 
 // A GPX 1.1 document of wpt elements, creator "dialgp", coordinates with 7 decimals, 180 E
 // written as -180. Text that XML cannot hold (bytes that are not UTF-8, control characters
-// other than tab and line end) is written as U+FFFD, a CR LF or a lone CR as LF. A point
-// whose latitude or longitude is not finite is left out.
+// other than tab and line end) is written as U+FFFD, a CR LF or a lone CR as LF. Every point
+// written must have its position: the list's writer leaves a row without one out of GPX, and
+// counts it.
 std::unique_ptr<WaypointWriter> MakeGpxWriter();
 // A GeoJSON FeatureCollection of Point features, coordinates [lon, lat] with 7 decimals, the
 // properties as strings or numbers in their order (bytes that are not UTF-8 written as
 // U+FFFD; of two properties with one key, the later value in the earlier place). A point whose
-// latitude or longitude is not finite becomes a feature with a null geometry.
+// latitude or longitude is not finite, a row without a fix, becomes a feature with a null
+// geometry and its properties.
 std::unique_ptr<WaypointWriter> MakeGeoJsonWriter();
 
 }  // namespace dialgp

@@ -151,21 +151,14 @@ TEST(WaypointWriterTest, CoordinatesWithSevenDecimals) {
   }
 }
 
-TEST(WaypointWriterTest, PointWithoutFinitePosition) {
+// A row without a fix has no position: GeoJSON keeps it as an unlocated feature. (GPX has
+// no waypoint without a position: the list's writer leaves such a row out.)
+TEST(WaypointWriterTest, GeoJsonPointWithoutFinitePosition) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   const std::vector<Waypoint> points = {{kNaN, 1.0, "no fix", "", "", {{"row", "1"}}},
                                         {1.0, kInfinity, "no fix", "", "", {{"row", "2"}}},
                                         {1.0, 2.0, "fix", "", "", {{"row", "3"}}}};
-
-  // GPX has no waypoint without a position: only the third is written.
-  pugi::xml_document gpx;
-  ASSERT_TRUE(gpx.load_string(WriteGpx(points).c_str()));
-  const pugi::xpath_node_set wpts = gpx.select_nodes("/gpx/wpt");
-  ASSERT_EQ(wpts.size(), 1u);
-  EXPECT_STREQ(wpts.first().node().child_value("name"), "fix");
-
-  // GeoJSON keeps them as unlocated features.
   const nlohmann::json geoJson = nlohmann::json::parse(WriteGeoJson(points));
   ASSERT_EQ(geoJson["features"].size(), 3u);
   EXPECT_TRUE(geoJson["features"][0]["geometry"].is_null());
