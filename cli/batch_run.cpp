@@ -238,10 +238,10 @@ int RunBatch(int argc, const char* const* argv) {
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
   if (!parsed.options) return parsed.exitStatus;
   const BatchOptions& options = *parsed.options;
-  const Datum* datum = DatumNamed(options.datum);
-  if (datum == nullptr) return Fail("unknown datum " + options.datum);
+  // The command line takes only a datum the table has.
+  const Datum& datum = *DatumNamed(options.datum);
 
-  ChainCatalog catalog(*datum, StationsFolder(options, *datum));
+  ChainCatalog catalog(datum, StationsFolder(options, datum));
   if (!catalog.ok()) {
     return Fail(catalog.message() + " (give the folder of the transmitter files with --stations)");
   }
