@@ -53,7 +53,8 @@ class ListConversion {
 
   // Converts every row, writing the output to `out` and a "FILE:LINE: message" note for
   // each row that could not be converted (or found no fix) to `notes`, unless quiet. The
-  // progress line, if any, is offered the count after every row and cleared before a note.
+  // progress line, if any, is offered the count as each row is written and cleared before a
+  // note.
   // calibrate holds its rows to the end, since a row's status depends on all of them.
   RowTotals Run(std::ostream& out, std::ostream& notes, ProgressLine* progress);
 

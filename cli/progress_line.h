@@ -24,10 +24,11 @@ class ProgressLine {
   ~ProgressLine();  // clears the line if it was drawn
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
-  // After each row: rows done so far and bytes of input read so far. Cheap: the clock is
-  // read about every hundredth of a second, the calls between two readings following the
-  // rate of the calls (every call when rows are slow, one in a thousand at a million a
-  // second).
+  // As each row is written: the rows written so far and the bytes of input read so far,
+  // which run ahead of them by the rows still being converted. A list's conversion writes its
+  // rows a batch at a time, so the calls come in bursts. Cheap: the clock is read about every
+  // hundredth of a second, the calls between two readings following the rate of the calls
+  // (every call when they are slow, one in a thousand at a million a second).
   void Update(std::int64_t rows, std::int64_t bytesRead);
   // Erases the line if it was drawn, as before a note or at the end; the next Update draws it
   // again.
