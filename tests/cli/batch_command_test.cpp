@@ -320,8 +320,10 @@ TEST(BatchCommand, HelpAndVersionGoToStandardOutput) {
 }
 
 // An output file is replaced only by a whole run: a run that cannot start leaves it as it
-// was, and so does a run whose input stops being CSV part-way (status 1, the rows before the
-// fault on standard output only when that is the output).
+// was, and so does a run whose input stops being CSV part-way (status 1); a run to the end of
+// its list, rows that could not be converted among them, replaces it with the whole output,
+// byte for byte what the same run writes to standard output. No temporary file is left
+// behind either way.
 TEST(BatchCommand, OutputFileIsReplacedOnlyWhole) {
   const ScratchFolder folder;
   folder.Write("out.csv", "the old list\n");
@@ -343,17 +345,41 @@ TEST(BatchCommand, OutputFileIsReplacedOnlyWhole) {
         << malformed.errors;
     EXPECT_EQ(folder.Read("out.csv"), "the old list\n");
   }
-  const CommandRun toStandardOutput =
-      Batch({"readings", "--chain", "8000", "-"}, "lat,lon\n55,37\n\"56,38\n");
-  EXPECT_EQ(toStandardOutput.exitStatus, 1);
-  const std::vector<std::string> rows = Lines(toStandardOutput.output);
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0], "lat,lon,td1,td2,crossing_deg,error_m,status,message");
+
+  // A list longer than the output's blocks, with a row that cannot be converted.
+  std::string list = "lat,lon\n";
+  for (int row = 1; row <= 5000; ++row) list += row == 2500 ? "95,37\n" : "55.5,37.25\n";
+  const std::vector<std::string> arguments = {"readings", "--chain", "8000", "--stations",
+                                              kShippedData.string()};
+  const CommandRun toStandardOutput = RunDialgpCommand(arguments, list, folder.path());
+  std::vector<std::string> toFile = arguments;
+  toFile.insert(toFile.end(), {"-o", "out.csv"});
+  const CommandRun whole = RunDialgpCommand(toFile, list, folder.path());
+  EXPECT_EQ(whole.exitStatus, 1);
+  EXPECT_EQ(whole.output, "");
+  EXPECT_EQ(whole.errors, toStandardOutput.errors);
+  EXPECT_EQ(Lines(folder.Read("out.csv")).size(), 5001u);
+  EXPECT_EQ(folder.Read("out.csv"), toStandardOutput.output);
+
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path())) ++files;
   EXPECT_EQ(files, 1u) << "a temporary file was left behind";
+}
 
-  // An output that cannot be written is status 2, with the reason.
+// Standard output cannot be taken back: a list that stops being CSV part-way leaves there
+// the rows before the fault, and the status says the run failed.
+TEST(BatchCommand, StandardOutputKeepsTheRowsBeforeAFault) {
+  const CommandRun run = Batch({"readings", "--chain", "8000", "-"}, "lat,lon\n55,37\n\"56,38\n");
+  EXPECT_EQ(run.exitStatus, 1);
+  const std::vector<std::string> rows = Lines(run.output);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], "lat,lon,td1,td2,crossing_deg,error_m,status,message");
+  EXPECT_NE(run.errors.find("stdin:3: "), std::string::npos) << run.errors;
+}
+
+// An output that cannot be written is status 2, with the reason.
+TEST(BatchCommand, AnOutputThatCannotBeWrittenIsStatusTwo) {
+  const ScratchFolder folder;
   const CommandRun full = Batch({"readings", "--chain", "8000", "-o", "/dev/full", "-"},
                                 "lat,lon\n55,37\n");
   EXPECT_EQ(full.exitStatus, 2);
