@@ -90,6 +90,23 @@ DeterminedPosition NextDeterminedPosition(const SearchedChain& choice, const Cro
   }
 }
 
+// Whether readings of kTypicalReadingSigma fix the position to within kDeterminedMetres.
+bool IsDetermined(const ChainModel& chain, const Position& at) {
+  const ReadingsWithGradients there = DialReadingsWithGradientsAt(chain, at.latitude, at.longitude);
+  return AccuracyOf(there.gradients, kTypicalReadingSigma).errorMetres <= kDeterminedMetres;
+}
+
+// The distance from the position to the nearest of the crossings, metres; infinite for none.
+double MetresToNearest(const Ellipsoid& ellipsoid, const Position& position,
+                       const std::vector<Crossing>& crossings) {
+  double nearest = std::numeric_limits<double>::infinity();
+  for (const Crossing& crossing : crossings) {
+    nearest = std::min(nearest,
+                       MetresBetween(ellipsoid, position, {crossing.latitude, crossing.longitude}));
+  }
+  return nearest;
+}
+
 TEST(CrossingSearch, FindsTheTruePositionAmongItsCrossingsOverTheShippedChains) {
   std::mt19937_64 random(20261223);
   const std::vector<SearchedChain> choices = ShippedPairChoices();
@@ -240,19 +257,9 @@ TEST(CrossingSearch, GivesEveryCrossingThatASamplingOfTheAreaShows) {
       const std::vector<Position> sampled = area.Crossings(at.readings);
       int determined = 0;
       for (const Position& expected : sampled) {
-        const ReadingsWithGradients there =
-            DialReadingsWithGradientsAt(choice.chain, expected.latitude, expected.longitude);
-        if (!(AccuracyOf(there.gradients, kTypicalReadingSigma).errorMetres <=
-              kDeterminedMetres)) {
-          continue;
-        }
+        if (!IsDetermined(choice.chain, expected)) continue;
         ++determined;
-        double nearest = std::numeric_limits<double>::infinity();
-        for (const Crossing& crossing : crossings) {
-          nearest = std::min(nearest, MetresBetween(choice.ellipsoid, expected,
-                                                    {crossing.latitude, crossing.longitude}));
-        }
-        EXPECT_LE(nearest, kFoundMetres)
+        EXPECT_LE(MetresToNearest(choice.ellipsoid, expected, crossings), kFoundMetres)
             << "sampled crossing " << OracleDegrees(expected.latitude) << " "
             << -OracleDegrees(expected.longitude) << " of the position "
             << OracleDegrees(truth.latitude) << " " << -OracleDegrees(truth.longitude);
@@ -304,12 +311,14 @@ TEST(CrossingSearch, AStartedFixIsOneOfTheCrossings) {
   }
 }
 
-// The New England chain seen from the south east, far beyond its secondaries: the two
-// lines cross twice within reception, and the search gives both, each with the readings.
+// The New England chain, whose lines cross twice over much of its reception: where an
+// independent sampling of the readings over the area shows two crossings, each fixed to
+// within kDeterminedMetres, the search gives both of them and no other.
 TEST(CrossingSearch, GivesBothCrossingsWhereTheLinesCrossTwice) {
   Ellipsoid ellipsoid = Wgs84();
   const ChainModel chain = PreparedChain(kNewEnglandChain, ellipsoid).chain;
   const CrossingSearch search(chain, kRangeMetres);
+  const SampledArea area(search, ellipsoid, chain);
   std::mt19937_64 random(7);
   const Position master{chain.masterLatitude(0), chain.masterLongitude(0)};
   int twice = 0;
@@ -318,21 +327,26 @@ TEST(CrossingSearch, GivesBothCrossingsWhereTheLinesCrossTwice) {
     const Position truth = RandomNear(ellipsoid, master, kRangeMetres, random);
     if (!search.InReception(truth.latitude, truth.longitude)) continue;
     const auto readings = DialReadingsAt(chain, truth.latitude, truth.longitude);
-    search.Find(readings, crossings);
-    if (crossings.size() != 2) continue;
+    const std::vector<Position> sampled = area.Crossings(readings);
+    const auto determined = [&](const Position& at) { return IsDetermined(chain, at); };
+    if (sampled.size() != 2 || !std::all_of(sampled.begin(), sampled.end(), determined)) continue;
     ++twice;
-    const double toFirst =
-        MetresBetween(ellipsoid, {crossings[0].latitude, crossings[0].longitude}, truth);
-    const double toSecond =
-        MetresBetween(ellipsoid, {crossings[1].latitude, crossings[1].longitude}, truth);
-    EXPECT_LE(std::min(toFirst, toSecond), kFoundMetres);
+    SCOPED_TRACE(std::to_string(OracleDegrees(truth.latitude)) + " " +
+                 std::to_string(-OracleDegrees(truth.longitude)));
+    search.Find(readings, crossings);
+    ASSERT_EQ(crossings.size(), 2u);
+    for (const Position& expected : sampled) {
+      EXPECT_LE(MetresToNearest(ellipsoid, expected, crossings), kFoundMetres)
+          << "sampled crossing " << OracleDegrees(expected.latitude) << " "
+          << -OracleDegrees(expected.longitude);
+    }
     for (const Crossing& crossing : crossings) {
       const auto at = DialReadingsAt(chain, crossing.latitude, crossing.longitude);
-      EXPECT_NEAR(at[0], readings[0], 0.005);
-      EXPECT_NEAR(at[1], readings[1], 0.005);
+      EXPECT_NEAR(at[0], readings[0], kSolverReadingTolerance);
+      EXPECT_NEAR(at[1], readings[1], kSolverReadingTolerance);
     }
   }
-  EXPECT_GE(twice, 20);
+  EXPECT_GE(twice, 100);
 }
 
 // Readings that no position within reception shows give no crossing, whatever they are.
