@@ -1,5 +1,5 @@
 // The accuracy of a fix: 2drms and crossing angle from the readings' gradients agree with the
-// same quantities from finite differences of the readings themselves.
+// same quantities from finite differences of the readings themselves, near the stations too.
 #include "fix/fix_accuracy.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <random>
 
 #include "chain/dial_readings.h"
+#include "fix/crossing_search.h"
 #include "tests/fix/fixture_chain.h"
 #include "tests/fix/shipped_chains.h"
 
@@ -44,6 +45,19 @@ std::array<ReadingGradient, kPairCount> DifferencedGradients(const ChainModel& c
   return gradients;
 }
 
+// Compares the accuracy from the analytic gradients at `at` with that from differenced ones;
+// false where the differenced lines run parallel, which leaves nothing to compare.
+bool CompareAccuracy(const ChainModel& chain, Position at,
+                     const std::array<ReadingGradient, kPairCount>& gradients) {
+  const FixAccuracy analytic = AccuracyOf(gradients, 0.1);
+  const FixAccuracy differenced = AccuracyOf(DifferencedGradients(chain, at), 0.1);
+  if (!std::isfinite(differenced.errorMetres)) return false;
+  EXPECT_NEAR(analytic.errorMetres / differenced.errorMetres, 1.0, 0.01)
+      << OracleDegrees(at.latitude) << " " << -OracleDegrees(at.longitude);
+  EXPECT_NEAR(analytic.crossingDegrees, differenced.crossingDegrees, 0.05);
+  return true;
+}
+
 TEST(FixAccuracy, AgreesWithFiniteDifferencesOfTheReadings) {
   const ShippedFile file = ReadShippedChains(ShippedDataDirectory() / "FWGS84.");
   ASSERT_FALSE(file.chains.empty());
@@ -59,20 +73,46 @@ TEST(FixAccuracy, AgreesWithFiniteDifferencesOfTheReadings) {
                         chain.masterLongitude(0) + 0.4 * unit(random)};
       const ReadingsWithGradients computed =
           DialReadingsWithGradientsAt(chain, at.latitude, at.longitude);
-      bool nearStep = false;
+      // A difference across the correction's step is no derivative; within a station's
+      // clearance a position is outside reception.
+      bool skipped = false;
       for (std::size_t pair = 0; pair < kPairCount; ++pair) {
         for (double d : {computed.masterDistance[pair], computed.secondaryDistance[pair]}) {
-          nearStep = nearStep || std::fabs(d - kCorrectionStepMetres) < 100.0 || d < 10.0e3;
+          skipped = skipped || std::fabs(d - kCorrectionStepMetres) < 100.0 ||
+                    d < kStationClearanceMetres;
         }
       }
-      if (nearStep) continue;
-      const FixAccuracy analytic = AccuracyOf(computed.gradients, 0.1);
-      const FixAccuracy differenced = AccuracyOf(DifferencedGradients(chain, at), 0.1);
-      if (!std::isfinite(differenced.errorMetres)) continue;
-      ++compared;
-      EXPECT_NEAR(analytic.errorMetres / differenced.errorMetres, 1.0, 0.01)
-          << OracleDegrees(at.latitude) << " " << -OracleDegrees(at.longitude);
-      EXPECT_NEAR(analytic.crossingDegrees, differenced.crossingDegrees, 0.05);
+      if (skipped) continue;
+      if (CompareAccuracy(chain, at, computed.gradients)) ++compared;
+    }
+  }
+  EXPECT_GE(compared, 600);
+}
+
+// Near each station of the pairs, from the clearance (within it no receiver reads the chain)
+// out to 10 km: there a reading's distances curve most and the ground-wave correction's curve
+// is steepest, and the analytic gradients still agree with the differenced ones.
+TEST(FixAccuracy, AgreesWithFiniteDifferencesNearTheStations) {
+  const ShippedFile file = ReadShippedChains(ShippedDataDirectory() / "FWGS84.");
+  ASSERT_FALSE(file.chains.empty());
+  const Datum datum = *DatumOfFile("FWGS84.");
+  std::mt19937_64 random(43);
+  std::uniform_real_distribution<double> azimuth(0.0, 360.0);
+  std::uniform_real_distribution<double> metres(kStationClearanceMetres, 10.0e3);
+  int compared = 0;
+  for (const ShippedChain& shipped : file.chains) {
+    const Ellipsoid ellipsoid = EllipsoidOf(datum);
+    const ChainModel chain = PrepareChain(ChainOf(shipped, 0, 1), ellipsoid);
+    const Position stations[] = {{chain.masterLatitude(0), chain.masterLongitude(0)},
+                                 {chain.secondaryLatitude(0), chain.secondaryLongitude(0)},
+                                 {chain.secondaryLatitude(1), chain.secondaryLongitude(1)}};
+    for (const Position& station : stations) {
+      for (int i = 0; i < 40; ++i) {
+        const Position at = Offset(ellipsoid, station, azimuth(random), metres(random));
+        const ReadingsWithGradients computed =
+            DialReadingsWithGradientsAt(chain, at.latitude, at.longitude);
+        if (CompareAccuracy(chain, at, computed.gradients)) ++compared;
+      }
     }
   }
   EXPECT_GE(compared, 600);
