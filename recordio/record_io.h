@@ -1,6 +1,6 @@
 // Formatted record I/O: the statements that move whole lines (records) between a unit (the
 // console or a text file) and program values under format texts, with their error and
-// end-of-file branches.
+// end-of-file branches, and the read of a record that the caller holds.
 #pragma once
 
 #include <cstddef>
@@ -117,6 +117,19 @@ void ReadFormatted(UnitNumber unit, std::string_view format, std::size_t formatL
                    std::initializer_list<InputItem> items);
 IoOutcome ReadFormatted(UnitNumber unit, std::string_view format, std::size_t formatLength,
                         std::initializer_list<InputItem> items, Branches branches);
+
+// Reads the items in format order from `record`, a record that the caller holds (a line of a
+// file read into memory, without its line end), exactly as a read from a file unit reads that
+// record: columns past its end read as blanks, and every edit is the file read's. A read from
+// a record has no unit: it touches no unit, no platform and nothing else of the process, so
+// that any number of them may run at once, on any thread, beside the console's and the file
+// units' statements. Nothing is reported and nothing ends the run: an error comes back as
+// IoOutcome::Error, and a "/" (or a format that starts again with items left) as
+// IoOutcome::EndOfFile, as the record has no record after it. Values that earlier fields
+// assigned keep them. The whole record is read, however long: a file unit keeps only the
+// first 132 columns of a line.
+IoOutcome ReadFormattedFromRecord(std::string_view record, std::string_view format,
+                                  std::size_t formatLength, std::initializer_list<InputItem> items);
 
 // Builds and writes one record (more with "/") from the items edited under the format.
 // Records go to the console with carriage control; a record longer than its 128-character

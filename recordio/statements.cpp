@@ -1,5 +1,6 @@
 // The formatted read and write statements: unit selection, the walk of the format against
-// the items, and the one policy that turns a condition into a branch or the error report.
+// the items, and the one policy that turns a condition into a branch or the error report;
+// and the read from a record the caller holds, which has no unit and no report.
 #include <array>
 #include <charconv>
 #include <string>
@@ -9,6 +10,7 @@
 #include "recordio/edit_output.h"
 #include "recordio/facility.h"
 #include "recordio/format_walker.h"
+#include "recordio/parsed_format.h"
 #include "recordio/record_io.h"
 #include "recordio/statement_error.h"
 #include "recordio/units.h"
@@ -105,6 +107,27 @@ IoStatus WalkFormat(std::string_view format, std::size_t formatLength,
   return EditItems(walker, items, edit);
 }
 
+// Edits one input item from its field of the record.
+IoStatus EditInputItem(InputRecord& record, const DataEdit& edit, const InputItem& item) {
+  switch (item.kind()) {
+    case InputItem::Kind::Integer:
+      return EditIntegerInput(record, edit.width, item.integer());
+    case InputItem::Kind::Real:
+      return EditRealInput(record, edit.width, edit.decimals, item.real());
+    case InputItem::Kind::Character:
+      EditCharacterInput(record, edit.width, item.characters());
+      return {};
+  }
+  return {};
+}
+
+// X items on input pass over columns; a literal cannot be read.
+IoStatus PassInputColumns(InputRecord& record, std::size_t columns, bool hasLiteral) {
+  if (hasLiteral) return ErrorCode::FormatInvalid;
+  record.Skip(columns);
+  return {};
+}
+
 // A read: one record at the start, one more for each "/"; what is left of the last record
 // is discarded.
 class ReadStatement final : public FormatActions {
@@ -123,9 +146,7 @@ class ReadStatement final : public FormatActions {
   }
 
   IoStatus Text(std::string_view, std::size_t columns, bool hasLiteral) override {
-    if (hasLiteral) return ErrorCode::FormatInvalid;
-    record_.Skip(columns);
-    return {};
+    return PassInputColumns(record_, columns, hasLiteral);
   }
   IoStatus EndRecord() override { return ReadRecord(); }
 
@@ -139,19 +160,35 @@ class ReadStatement final : public FormatActions {
   }
 
   IoStatus Edit(const DataEdit& edit, const InputItem& item) {
-    switch (item.kind()) {
-      case InputItem::Kind::Integer:
-        return EditIntegerInput(record_, edit.width, item.integer());
-      case InputItem::Kind::Real:
-        return EditRealInput(record_, edit.width, edit.decimals, item.real());
-      case InputItem::Kind::Character:
-        EditCharacterInput(record_, edit.width, item.characters());
-        return {};
-    }
-    return {};
+    return EditInputItem(record_, edit, item);
   }
 
   StatementUnit& unit_;
+  InputRecord record_;
+};
+
+// A read from a record the caller holds: the walk and the editing of a file unit's read, on
+// that one record. A "/" or a restart of the format asks for a record after it, which is the
+// end of the file. The format is parsed for the statement alone, so that nothing is shared
+// with any other statement.
+class RecordReadStatement final : public FormatActions {
+ public:
+  IoStatus Run(std::string_view record, std::string_view format, std::size_t formatLength,
+               std::initializer_list<InputItem> items) {
+    record_.Start(record);
+    const ParsedFormat parsed = ParseFormat(BoundedFormatText(format, formatLength));
+    FormatWalker walker(parsed, *this);
+    return EditItems(walker, items, [this](const DataEdit& edit, const InputItem& item) {
+      return EditInputItem(record_, edit, item);
+    });
+  }
+
+  IoStatus Text(std::string_view, std::size_t columns, bool hasLiteral) override {
+    return PassInputColumns(record_, columns, hasLiteral);
+  }
+  IoStatus EndRecord() override { return IoStatus::EndOfFile(); }
+
+ private:
   InputRecord record_;
 };
 
@@ -209,6 +246,22 @@ IoOutcome ReadFormatted(UnitNumber unit, std::string_view format, std::size_t fo
   StatementUnit statementUnit(unit);
   ReadStatement statement(statementUnit);
   return Conclude(statement.Run(format, formatLength, items), branches, statementUnit);
+}
+
+IoOutcome ReadFormattedFromRecord(std::string_view record, std::string_view format,
+                                  std::size_t formatLength,
+                                  std::initializer_list<InputItem> items) {
+  RecordReadStatement statement;
+  const IoStatus status = statement.Run(record, format, formatLength, items);
+  switch (status.kind()) {
+    case IoStatus::Kind::Ok:
+      return IoOutcome::Done;
+    case IoStatus::Kind::EndOfFile:
+      return IoOutcome::EndOfFile;
+    case IoStatus::Kind::Error:
+      break;
+  }
+  return IoOutcome::Error;
 }
 
 void ReadFormatted(UnitNumber unit, std::string_view format, std::size_t formatLength,
