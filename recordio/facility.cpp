@@ -19,8 +19,9 @@ void EndRun() {
   RecordFacility& facility = Facility();
   facility.platform.console->Flush();
   if (facility.platform.endRun != nullptr) facility.platform.endRun();
-  // An end-of-run handler must not return; if one does, the process still ends with 0.
-  std::exit(0);
+  // The run ends in the platform alone (the process's exit, or a test's end of its run); a
+  // platform without its end, or whose end returns, is a fault of the program.
+  std::abort();
 }
 
 }  // namespace dialgp
