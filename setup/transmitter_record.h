@@ -15,8 +15,8 @@
 //   columns 39-47  published emission delay in microseconds, written %9.2f; absent
 //                  (the record ends at column 37) for a master and for a secondary whose
 //                  emission delay is not published. Read as text: anything but a number
-//                  from 0 to 100000 there (a note typed after the record) is no published
-//                  value, as the dialogue ignores it too.
+//                  over 0 and under kPublishedEmissionDelayLimit there (a note typed after
+//                  the record) is no published value, as the dialogue ignores it too.
 //   column  48     blank (skipped)
 //   columns 49-96  the station's name, A48, blank-padded; absent (the record ends before
 //                  it) when the file names no stations
@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,32 @@ inline constexpr std::size_t kStationNameWidth = 48;
 inline constexpr std::size_t kChainNameColumn = kStationNameColumn + kStationNameWidth;
 inline constexpr std::size_t kChainNameWidth = 64;
 static_assert(kStationNameColumn == kEmissionDelayColumn + kEmissionDelayWidth + 1);
+// The columns of the longest record, a master's with the chain's name in all its columns.
+inline constexpr std::size_t kWholeTransmitterRecordLength = kChainNameColumn - 1 + kChainNameWidth;
+// The head of the record's format: its GRI alone.
+inline constexpr std::string_view kTransmitterGriFormat = "(1X,I4)";
+// Each format goes on from the one before it: what all three read of a record, they read alike.
+static_assert(kTransmitterRecordFormat.starts_with(
+    kTransmitterGriFormat.substr(0, kTransmitterGriFormat.size() - 1)));
+static_assert(kWholeTransmitterRecordFormat.starts_with(
+    kTransmitterRecordFormat.substr(0, kTransmitterRecordFormat.size() - 1)));
+
+// A published emission delay is over 0 and under this, in microseconds: five integer digits,
+// as a coding delay has, and more than the period of the longest GRI (9999: 99990 us), within
+// which a secondary emits. Written with the field's two decimals, a delay from 99999.995 up
+// would read 100000.00, so the largest written is 99999.99.
+inline constexpr double kPublishedEmissionDelayLimit = 100000.0;
+
+// The published emission delay that the text of columns 39-47 gives: a number, blanks around
+// it, over 0 and under kPublishedEmissionDelayLimit; nullopt for anything else (blanks, a
+// note typed after the record).
+std::optional<double> PublishedEmissionDelayIn(std::string_view field);
+
+// Columns 39-47 for a published emission delay, %9.2f: the text from which
+// PublishedEmissionDelayIn gives the delay back, to the hundredth. nullopt for a delay that
+// they would not give back as a published one: written 0.00 or less, 100000.00 or more, or
+// not as a number.
+std::optional<std::string> EmissionDelayField(double delay);
 
 struct TransmitterRecord {
   std::int32_t gri = 0;
@@ -68,5 +95,13 @@ struct TransmitterRecord {
 IoOutcome ReadTransmitterRecord(TransmitterRecord& record);
 // The whole record: with its published emission delay and its names, in the same way.
 IoOutcome ReadWholeTransmitterRecord(TransmitterRecord& record);
+// The whole record from `line`, one line of a transmitter file held by the caller (without its
+// line end), read as ReadWholeTransmitterRecord reads the unit's next line. Touches no unit.
+IoOutcome ReadTransmitterRecordText(std::string_view line, TransmitterRecord& record);
+
+// The GRI of `line`, one line of a transmitter file: its columns 2-5 as the record's format
+// reads them (0 for an empty line); nullopt when they are not a number. The rest of the
+// line is not read, so a record whose later fields do not read still names its chain.
+std::optional<std::int32_t> TransmitterRecordGri(std::string_view line);
 
 }  // namespace dialgp

@@ -154,8 +154,11 @@ bool TableReader::ReadDelays(const CsvRecord& record, ChainStation& station) {
     if (!value) {
       Fault(record.line, "emission delay " + Quoted(emission) + " is not a number");
       ok = false;
-    } else if (!(*value > 0.0 && *value < 99999.995)) {
-      Fault(record.line, "emission delay " + emission + " is not from 0 to 99999.99 us");
+    } else if (!EmissionDelayField(*value)) {
+      // The largest delay that the record's field holds: a hundredth under the limit.
+      const std::string largest(
+          TrimBlanks(*EmissionDelayField(kPublishedEmissionDelayLimit - 0.01)));
+      Fault(record.line, "emission delay " + emission + " is not from 0 to " + largest + " us");
       ok = false;
     } else {
       station.emissionDelay = *value;

@@ -4,26 +4,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "setup/transmitter_record.h"
+
 namespace dialgp {
 namespace {
-
-// The GRI of a record: columns 2-5 as an I4 field, blanks within the line counting as zeros
-// and the columns past its end as nothing; 0 for an empty line; nullopt when the columns
-// hold anything but digits and blanks.
-std::optional<std::int32_t> GriOf(std::string_view line) {
-  std::int32_t gri = 0;
-  for (std::size_t column = 1; column < 5 && column < line.size(); ++column) {
-    const char c = line[column];
-    if (c == ' ') {
-      gri *= 10;
-    } else if (c >= '0' && c <= '9') {
-      gri = gri * 10 + (c - '0');
-    } else {
-      return std::nullopt;
-    }
-  }
-  return gri;
-}
 
 // The file's lines, each with its line end.
 std::vector<std::string_view> Lines(std::string_view text) {
@@ -37,13 +21,15 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
+// The line as the dialogue's file unit reads it: without its LF and a CR before it.
 std::string_view WithoutLineEnd(std::string_view line) {
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return line;
 }
 
 bool IsRecordOf(std::string_view line, std::int32_t gri) {
-  const std::optional<std::int32_t> of = GriOf(WithoutLineEnd(line));
+  const std::optional<std::int32_t> of = TransmitterRecordGri(WithoutLineEnd(line));
   return of && *of == gri;
 }
 
@@ -52,7 +38,7 @@ bool IsRecordOf(std::string_view line, std::int32_t gri) {
 std::vector<std::int32_t> ChainsInFile(std::string_view text) {
   std::vector<std::int32_t> gris;
   for (std::string_view line : Lines(text)) {
-    const std::optional<std::int32_t> gri = GriOf(WithoutLineEnd(line));
+    const std::optional<std::int32_t> gri = TransmitterRecordGri(WithoutLineEnd(line));
     if (gri && *gri != 0 && std::find(gris.begin(), gris.end(), *gri) == gris.end()) {
       gris.push_back(*gri);
     }

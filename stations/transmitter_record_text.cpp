@@ -42,21 +42,73 @@ std::string FormatAngle(std::int64_t hundredths, char positive, char negative) {
   return text;
 }
 
-// The record's fields as the lookup reads them from the record's text.
-StationPosition AsRead(const ArcPosition& position) {
-  const Dms latitude = SplitMagnitude(position.latitudeHundredths);
-  const Dms longitude = SplitMagnitude(position.longitudeHundredths);
-  StationPosition read;
-  read.latitudeDegrees = static_cast<double>(latitude.degrees);
-  read.latitudeMinutes = static_cast<double>(latitude.minutes);
-  // The nearest double to the two-decimal value, as the record's F6.2 field reads it.
-  read.latitudeSeconds = static_cast<double>(latitude.hundredthsOfSeconds) / 100.0;
-  read.latitudeHemisphere = position.latitudeHundredths < 0 ? kSouth : kNorth;
-  read.longitudeDegrees = static_cast<double>(longitude.degrees);
-  read.longitudeMinutes = static_cast<double>(longitude.minutes);
-  read.longitudeSeconds = static_cast<double>(longitude.hundredthsOfSeconds) / 100.0;
-  read.longitudeHemisphere = position.longitudeHundredths < 0 ? kWest : kEast;
+// Whether an angle as read (degrees, minutes and seconds of its magnitude, its hemisphere
+// letter) is the one written.
+bool ReadsAs(double degrees, double minutes, double seconds, char hemisphere,
+             std::int64_t hundredths, char positive, char negative) {
+  const Dms dms = SplitMagnitude(hundredths);
+  return degrees == static_cast<double>(dms.degrees) &&
+         minutes == static_cast<double>(dms.minutes) &&
+         std::llround(seconds * 100.0) == dms.hundredthsOfSeconds &&
+         hemisphere == (hundredths < 0 ? negative : positive);
+}
+
+// The record read back with the record's format, as the lookup and the batch commands read
+// it; a record that reads otherwise than written is a fault of its layout here.
+TransmitterRecord ReadBack(const std::string& text) {
+  TransmitterRecord read;
+  if (ReadTransmitterRecordText(text, read) != IoOutcome::Done) {
+    throw std::logic_error("record does not read with the record's format: " + text);
+  }
   return read;
+}
+
+// The record without its line end: the layout of setup/transmitter_record.h.
+std::string RecordText(std::int32_t gri, char letter, const ArcPosition& position,
+                       double codingDelay, std::optional<double> publishedEmissionDelay,
+                       std::string_view stationName, std::string_view chainName) {
+  if (gri < 0 || gri > 9999) throw std::invalid_argument("GRI does not fit four columns");
+  if (!(codingDelay >= 0.0 && codingDelay <= 99999.0) || codingDelay != std::round(codingDelay)) {
+    throw std::invalid_argument("coding delay is not a whole microsecond of five columns");
+  }
+  char head[8];
+  std::snprintf(head, sizeof head, " %4d%c", static_cast<int>(gri), letter);
+  char delay[8];
+  std::snprintf(delay, sizeof delay, "%5d", static_cast<int>(codingDelay));
+  std::string record = std::string(head) + FormatAngle(position.latitudeHundredths, kNorth, kSouth) +
+                       " " + FormatAngle(position.longitudeHundredths, kEast, kWest) + " " + delay;
+  if (record.size() != 37) throw std::invalid_argument("record is not 37 columns: " + record);
+  const bool named = !stationName.empty() || !chainName.empty();
+  if (publishedEmissionDelay) {
+    const std::optional<std::string> field = EmissionDelayField(*publishedEmissionDelay);
+    if (!field) throw std::invalid_argument("emission delay does not fit nine columns");
+    record += ' ';
+    if (record.size() + 1 != kEmissionDelayColumn) throw std::logic_error("delay misplaced");
+    record += *field;
+  } else if (named) {
+    record.append(1 + kEmissionDelayWidth, ' ');
+  }
+  if (named) {
+    for (const auto& [name, width] :
+         {std::pair{stationName, kStationNameWidth}, std::pair{chainName, kChainNameWidth}}) {
+      if (const std::optional<std::string> fault = NameFault(name, width)) {
+        throw std::invalid_argument("name '" + std::string(name) + "' " + *fault);
+      }
+    }
+    record += ' ';
+    if (record.size() + 1 != kStationNameColumn) throw std::logic_error("name column misplaced");
+    record += stationName;
+    if (!chainName.empty()) {
+      record.append(kStationNameWidth - stationName.size(), ' ');
+      record += chainName;
+    }
+  }
+  return record;
+}
+
+// The station's position as the lookup reads it from its record.
+StationPosition AsRead(const ArcPosition& position) {
+  return ReadBack(RecordText(0, ' ', position, 0.0, std::nullopt, {}, {})).position;
 }
 
 }  // namespace
@@ -75,43 +127,25 @@ std::string FormatTransmitterRecord(std::int32_t gri, char letter, const ArcPosi
                                     double codingDelay,
                                     std::optional<double> publishedEmissionDelay,
                                     std::string_view stationName, std::string_view chainName) {
-  if (gri < 0 || gri > 9999) throw std::invalid_argument("GRI does not fit four columns");
-  if (!(codingDelay >= 0.0 && codingDelay <= 99999.0) || codingDelay != std::round(codingDelay)) {
-    throw std::invalid_argument("coding delay is not a whole microsecond of five columns");
-  }
-  char head[8];
-  std::snprintf(head, sizeof head, " %4d%c", static_cast<int>(gri), letter);
-  char delay[8];
-  std::snprintf(delay, sizeof delay, "%5d", static_cast<int>(codingDelay));
-  std::string record = std::string(head) + FormatAngle(position.latitudeHundredths, kNorth, kSouth) +
-                       " " + FormatAngle(position.longitudeHundredths, kEast, kWest) + " " + delay;
-  if (record.size() != 37) throw std::invalid_argument("record is not 37 columns: " + record);
-  const bool named = !stationName.empty() || !chainName.empty();
-  if (publishedEmissionDelay) {
-    // Two decimals in nine columns: up to 99999.99 microseconds, a tenth of the largest GRI.
-    if (!(*publishedEmissionDelay > 0.0 && *publishedEmissionDelay < 99999.995)) {
-      throw std::invalid_argument("emission delay does not fit nine columns");
-    }
-    char field[16];
-    std::snprintf(field, sizeof field, " %9.2f", *publishedEmissionDelay);
-    record += field;
-  } else if (named) {
-    record.append(1 + kEmissionDelayWidth, ' ');
-  }
-  if (named) {
-    for (const auto& [name, width] :
-         {std::pair{stationName, kStationNameWidth}, std::pair{chainName, kChainNameWidth}}) {
-      if (const std::optional<std::string> fault = NameFault(name, width)) {
-        throw std::invalid_argument("name '" + std::string(name) + "' " + *fault);
-      }
-    }
-    record += ' ';
-    if (record.size() + 1 != kStationNameColumn) throw std::logic_error("name column misplaced");
-    record += stationName;
-    if (!chainName.empty()) {
-      record.append(kStationNameWidth - stationName.size(), ' ');
-      record += chainName;
-    }
+  const std::string record = RecordText(gri, letter, position, codingDelay,
+                                        publishedEmissionDelay, stationName, chainName);
+  // Every record written is read back with the record's format: what the dialogue and the
+  // batch commands will read from it is what was meant.
+  const TransmitterRecord read = ReadBack(record);
+  const StationPosition& p = read.position;
+  // A published delay is meant to the hundredth that its field holds.
+  const double published =
+      publishedEmissionDelay
+          ? *PublishedEmissionDelayIn(*EmissionDelayField(*publishedEmissionDelay))
+          : 0.0;
+  if (read.gri != gri || read.stationLetter != letter || read.codingDelay != codingDelay ||
+      !ReadsAs(p.latitudeDegrees, p.latitudeMinutes, p.latitudeSeconds, p.latitudeHemisphere,
+               position.latitudeHundredths, kNorth, kSouth) ||
+      !ReadsAs(p.longitudeDegrees, p.longitudeMinutes, p.longitudeSeconds, p.longitudeHemisphere,
+               position.longitudeHundredths, kEast, kWest) ||
+      read.publishedEmissionDelay != published || read.stationName != stationName ||
+      read.chainName != chainName) {
+    throw std::logic_error("record reads otherwise than written: " + record);
   }
   return record + "\r\n";
 }

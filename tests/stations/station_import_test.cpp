@@ -96,6 +96,11 @@ TEST(StationImport, AFaultRefusesTheWholeTableAndChangesNothing) {
        "stdin:4: coding delay '12OOO' is not a number"},
       {"a fractional coding delay", header + good + "1234,X,38.5000,-74.5000,12000.5,\n",
        "stdin:4: coding delay 12000.5 is not a whole number"},
+      // The field's nine columns write 99999.99 at most, and 0.004 as 0.00: no delay.
+      {"an emission delay beyond its field", header + good + "1234,X,38.5000,-74.5000,,100000\n",
+       "stdin:4: emission delay 100000 is not from 0 to 99999.99 us"},
+      {"an emission delay written as none", header + good + "1234,X,38.5000,-74.5000,,0.004\n",
+       "stdin:4: emission delay 0.004 is not from 0 to 99999.99 us"},
       {"delays that disagree",
        header + good + "1234,X,38.5000,-74.5000,25000,99999\n",
        "stdin:4: 1234 X: the emission delay 99999.00 us disagrees with the coding delay 25000"},
