@@ -4,7 +4,6 @@
 #include <cstddef>
 
 #include "setup/station_position.h"
-#include "setup/transmitter_record.h"
 
 namespace dialgp {
 namespace {
@@ -16,12 +15,18 @@ constexpr std::int32_t kNoChain = 0;
 // at the first record of another chain.
 enum class Search { Found, NotFound, ReadError };
 
+// The transmitter unit, read as the dialogue reads it.
+class TransmitterUnitRecords final : public TransmitterRecordSource {
+ public:
+  IoOutcome Next(TransmitterRecord& record) override { return ReadTransmitterRecord(record); }
+};
+
 // The master is the first record from here on with the chain's GRI, whatever its letter.
-Search FindMaster(StationSetup& chain, std::int32_t& recordsRead) {
-  TransmitterRecord record;
+Search FindMaster(StationSetup& chain, TransmitterRecordSource& records, std::int32_t& recordsRead,
+                  TransmitterRecord& record) {
   for (;;) {
     ++recordsRead;
-    switch (ReadTransmitterRecord(record)) {
+    switch (records.Next(record)) {
       case IoOutcome::Done:
         if (record.gri != chain.gri) continue;
         StorePosition(record.position, chain, 0, PairStation::Master);
@@ -38,11 +43,11 @@ Search FindMaster(StationSetup& chain, std::int32_t& recordsRead) {
 // a chain's records stand together, so the first record of another chain ends the search as
 // the end of the file does. Otherwise a letter missing from the chain would be taken from the
 // next chain that has it, and the pair would read another chain's secondary without a word.
-Search FindSecondary(StationSetup& chain, std::size_t pair, std::int32_t& recordsRead) {
-  TransmitterRecord record;
+Search FindSecondary(StationSetup& chain, std::size_t pair, TransmitterRecordSource& records,
+                     std::int32_t& recordsRead, TransmitterRecord& record) {
   for (;;) {
     ++recordsRead;
-    switch (ReadTransmitterRecord(record)) {
+    switch (records.Next(record)) {
       case IoOutcome::Done:
         // An empty line reads as a record of GRI 0, which names no chain: it is passed over, so
         // that a file with empty lines between its records still reads.
@@ -69,9 +74,10 @@ void CopyMasterToPairTwo(StationSetup& chain) {
 
 }  // namespace
 
-ChainSearchResult FindChainStations(StationSetup& chain) {
+ChainSearchResult FindChainStations(StationSetup& chain, TransmitterRecordSource& records) {
   ChainSearchResult result;
-  switch (FindMaster(chain, result.recordsRead)) {
+  TransmitterRecord record;
+  switch (FindMaster(chain, records, result.recordsRead, record)) {
     case Search::Found:
       break;
     case Search::NotFound:
@@ -81,10 +87,12 @@ ChainSearchResult FindChainStations(StationSetup& chain) {
       result.outcome = ChainSearch::ReadError;
       return result;
   }
+  result.records[0] = record;
   // Secondary 2 is searched from where secondary 1 was found: nothing is rewound between.
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
-    switch (FindSecondary(chain, pair, result.recordsRead)) {
+    switch (FindSecondary(chain, pair, records, result.recordsRead, record)) {
       case Search::Found:
+        result.records[pair + 1] = record;
         break;
       case Search::NotFound:
         result.outcome = ChainSearch::SecondaryNotFound;
@@ -97,6 +105,11 @@ ChainSearchResult FindChainStations(StationSetup& chain) {
   CopyMasterToPairTwo(chain);
   result.outcome = ChainSearch::Found;
   return result;
+}
+
+ChainSearchResult FindChainStations(StationSetup& chain) {
+  TransmitterUnitRecords unit;
+  return FindChainStations(chain, unit);
 }
 
 }  // namespace dialgp

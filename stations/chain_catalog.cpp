@@ -1,10 +1,10 @@
-// The transmitter file read through the record facility, as station setup reads it: the
-// file's own records, the same search for a chain's stations and the same precomputation.
+// The transmitter file read as station setup reads it, into the catalog's own records: the
+// file's lines, the record's format, the same search for a chain's stations and the same
+// precomputation.
 #include "stations/chain_catalog.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -14,71 +14,25 @@
 #include "recordio/platform.h"
 #include "recordio/record_io.h"
 #include "setup/chain_search.h"
-#include "setup/select_stations.h"
 #include "setup/transmitter_record.h"
 
 namespace dialgp {
 namespace {
 
-// A console that the batch commands never read and whose screen nobody sees: the facility's
-// console units are connected to it, so that nothing of the dialogue reaches the batch
-// output.
-class SilentConsole final : public ConsoleDevice {
+// The catalog's records, from the first, as a search reads them.
+class HeldRecords final : public TransmitterRecordSource {
  public:
-  LineRead ReadLine(std::string&, std::size_t) override { return LineRead::EndOfInput; }
-  void SkipRestOfLine() override {}
-  void Write(std::string_view) override {}
-  void Flush() override {}
+  explicit HeldRecords(const std::vector<TransmitterRecord>& records) : records_(records) {}
+  IoOutcome Next(TransmitterRecord& record) override {
+    if (next_ == records_.size()) return IoOutcome::EndOfFile;
+    record = records_[next_++];
+    return IoOutcome::Done;
+  }
+
+ private:
+  const std::vector<TransmitterRecord>& records_;
+  std::size_t next_ = 0;
 };
-
-// Every transmitter-file statement arms its branches, so the facility never ends a batch run
-// by itself; should it, the run ends with a plain message and the status of a fault.
-[[noreturn]] void EndOnRecordFault() {
-  std::fputs("dialgp: the transmitter file could not be read\n", stderr);
-  std::exit(2);
-}
-
-// The places in the listing of the pairs' secondaries, found as the chain search finds them:
-// pair 1's is the first record with its letter after the master, pair 2's the next record
-// with its letter after that one; none where there is no such record.
-std::array<std::optional<std::size_t>, kPairCount> SecondariesOf(
-    const ChainListing& listing, const std::array<char, kPairCount>& letters) {
-  std::array<std::optional<std::size_t>, kPairCount> found{};
-  std::size_t next = 0;
-  for (std::size_t pair = 0; pair < kPairCount; ++pair) {
-    while (next < listing.secondaries.size() && listing.secondaries[next] != letters[pair]) {
-      ++next;
-    }
-    if (next == listing.secondaries.size()) break;
-    found[pair] = next;
-    ++next;
-  }
-  return found;
-}
-
-// The published emission delays of the pairs' secondaries.
-std::array<std::optional<double>, kPairCount> PublishedEmissionDelays(
-    const ChainListing& listing, const std::array<char, kPairCount>& letters) {
-  std::array<std::optional<double>, kPairCount> delays{};
-  const auto found = SecondariesOf(listing, letters);
-  for (std::size_t pair = 0; pair < kPairCount; ++pair) {
-    if (found[pair]) delays[pair] = listing.publishedEmissionDelay[*found[pair]];
-  }
-  return delays;
-}
-
-// The names of the master and of the pairs' secondaries.
-std::array<std::string, 1 + kPairCount> StationNames(const ChainListing& listing,
-                                                     const std::array<char, kPairCount>& letters) {
-  std::array<std::string, 1 + kPairCount> names{listing.master.name};
-  const auto found = SecondariesOf(listing, letters);
-  for (std::size_t pair = 0; pair < kPairCount; ++pair) {
-    if (found[pair] && *found[pair] < listing.stations.size()) {
-      names[pair + 1] = listing.stations[*found[pair]].name;
-    }
-  }
-  return names;
-}
 
 // A record's station: its position in signed degrees, from its fields as the station search
 // reads them.
@@ -94,13 +48,7 @@ ListedStation Listed(const TransmitterRecord& record) {
 
 }  // namespace
 
-struct ChainCatalog::Connection {
-  SilentConsole console;
-  std::unique_ptr<FileSystem> files;
-};
-
-ChainCatalog::ChainCatalog(const Datum& datum, std::string folder)
-    : connection_(std::make_unique<Connection>()), datum_(datum) {
+ChainCatalog::ChainCatalog(const Datum& datum, std::string folder) : datum_(datum) {
   const std::string name(datum.transmitterFile);
   path_ = folder.empty() || folder == "." ? name : folder + "/" + name;
   std::error_code error;
@@ -114,22 +62,27 @@ ChainCatalog::ChainCatalog(const Datum& datum, std::string folder)
     message_ = path_ + ": cannot be read";
     return;
   }
-  connection_->files = FolderFileSystem(folder.empty() ? "." : folder);
-  ConnectPlatform(Platform{.console = &connection_->console,
-                           .files = connection_->files.get(),
-                           .endRun = &EndOnRecordFault});
-  OpenUnit(kTransmitterUnit, name);
+  // The file's lines as the dialogue's file unit cuts them, each kept whole (a longer line's
+  // rest passed over), and read with the record's format.
+  const std::unique_ptr<TextFileSource> file =
+      FolderFileSystem(folder.empty() ? "." : folder)->Open(name);
+  if (file == nullptr) {
+    message_ = path_ + ": cannot be read";
+    return;
+  }
+  std::string text;
+  while (file->ReadLine(text, kWholeTransmitterRecordLength)) {
+    TransmitterRecord& record = records_.emplace_back();
+    if (ReadTransmitterRecordText(text, record) != IoOutcome::Done) {
+      message_ = path_ + ":" + std::to_string(records_.size()) + ": this record cannot be read";
+      records_.clear();
+      return;
+    }
+  }
 
   // The chains in file order: a record of a new GRI opens a chain as its master, the records
   // after it with the same GRI are its secondaries. Empty lines (GRI 0) name no chain.
-  TransmitterRecord record;
-  for (std::int32_t line = 1;; ++line) {
-    const IoOutcome outcome = ReadWholeTransmitterRecord(record);
-    if (outcome == IoOutcome::EndOfFile) break;
-    if (outcome == IoOutcome::Error) {
-      message_ = path_ + ":" + std::to_string(line) + ": this record cannot be read";
-      return;
-    }
+  for (const TransmitterRecord& record : records_) {
     if (record.gri == 0) continue;
     const ListedStation station = Listed(record);
     if (chains_.empty() || chains_.back().gri != record.gri) {
@@ -211,16 +164,19 @@ const PreparedChain* ChainCatalog::Find(std::int32_t gri, std::array<char, kPair
   chain.pairSystem = {kLoranC, kLoranC};
   chain.gri = gri;
   chain.secondaryLetter = letters;
-  RewindUnit(kTransmitterUnit);
-  ChainSearchResult found = FindChainStations(chain);
+  HeldRecords fromFirst(records_);
+  ChainSearchResult found = FindChainStations(chain, fromFirst);
   if (found.outcome == ChainSearch::SecondaryNotFound && letters[0] != letters[1]) {
     // The file is searched forward, as the dialogue searches it: secondaries asked for
     // against the file's order are found the other way round and their pairs swapped, since
     // pair order is the user's.
     chain.secondaryLetter = {letters[1], letters[0]};
-    RewindUnit(kTransmitterUnit);
-    found = FindChainStations(chain);
-    if (found.outcome == ChainSearch::Found) SwapPairs(chain);
+    HeldRecords again(records_);
+    found = FindChainStations(chain, again);
+    if (found.outcome == ChainSearch::Found) {
+      SwapPairs(chain);
+      std::swap(found.records[1], found.records[2]);
+    }
   }
   switch (found.outcome) {
     case ChainSearch::Found:
@@ -239,8 +195,15 @@ const PreparedChain* ChainCatalog::Find(std::int32_t gri, std::array<char, kPair
   }
   const ChainModel computed = PrepareChain(chain, EllipsoidOf(datum_));
   PreparedPairs pairs = computed.pairs();
-  prepared->publishedEmissionDelay = PublishedEmissionDelays(*listing, letters);
-  prepared->stationNames = StationNames(*listing, letters);
+  // The names and published emission delays of the records the search found.
+  prepared->stationNames[0] = found.records[0].stationName;
+  for (std::size_t pair = 0; pair < kPairCount; ++pair) {
+    const TransmitterRecord& secondary = found.records[pair + 1];
+    prepared->stationNames[pair + 1] = secondary.stationName;
+    if (secondary.publishedEmissionDelay != 0.0) {
+      prepared->publishedEmissionDelay[pair] = secondary.publishedEmissionDelay;
+    }
+  }
   if (source == EmissionDelaySource::Published) {
     // The emission delay is the constant term of the pair's reading and nothing else is
     // derived from it, so the published figure takes the computed one's place alone.

@@ -14,6 +14,7 @@
 
 #include "chain/chain_model.h"
 #include "chain/ellipsoid.h"
+#include "setup/transmitter_record.h"
 
 namespace dialgp {
 
@@ -62,9 +63,12 @@ struct ChainListing {
   std::vector<ListedStation> stations;  // the secondaries', one per secondary
 };
 
+// A catalog reads its file once, whole, and holds its records: it connects nothing of the
+// process (the dialogue's record facility is not touched), so catalogs of several files and
+// datums stand side by side, and one destroyed leaves nothing behind.
 class ChainCatalog {
  public:
-  // Opens the datum's transmitter file in `folder`. False (with message()) when the file is
+  // Reads the datum's transmitter file in `folder`. False (with message()) when the file is
   // missing or unreadable, or a record of it cannot be read.
   ChainCatalog(const Datum& datum, std::string folder);
   ~ChainCatalog();
@@ -90,12 +94,12 @@ class ChainCatalog {
                             EmissionDelaySource source = EmissionDelaySource::Computed);
 
  private:
-  struct Connection;
-  std::unique_ptr<Connection> connection_;
   Datum datum_;
   std::string path_;
   bool ok_ = false;
   std::string message_;
+  // Every record of the file in file order, the empty lines' (GRI 0) included, read whole.
+  std::vector<TransmitterRecord> records_;
   std::vector<ChainListing> chains_;
   std::map<std::tuple<std::int32_t, char, char, EmissionDelaySource>,
            std::unique_ptr<PreparedChain>>
