@@ -1,8 +1,10 @@
 // Fuzzes ReadFormatted: a format text and input records into a mixed list of integer, real
-// and character items, read from the console and from a file unit, with and without branches.
+// and character items, read from the console and from a file unit, with and without branches,
+// and from a record held in memory against the file unit's read of the same record.
 // The input is the format text, a line end, then the records, one a line.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -32,9 +34,11 @@ constexpr std::string_view kFileName = "FUZZ.";
 // them, short fields, and one longer than most fields.
 constexpr std::array<std::size_t, 5> kCharacterLengths{1, 3, 8, 2, 40};
 
-// The most characters an integer field collects, and the longest typed line.
+// The most characters an integer field collects, the longest typed line, and the columns of a
+// file line that a file unit keeps.
 constexpr std::size_t kIntegerFieldCharacters = 36;
 constexpr std::size_t kConsoleLineLimit = 132;
+constexpr std::size_t kFileLineLimit = 132;
 
 constexpr std::int32_t kIntegerBefore = -7777;
 constexpr double kRealBefore = -7777.5;
@@ -69,6 +73,27 @@ class ReadItems {
 
   ReadItems(const ReadItems&) = delete;  // the items point into the object
   ReadItems& operator=(const ReadItems&) = delete;
+
+  // Whether the variables of another read of the same kinds hold the same values, a real's
+  // sign of zero included.
+  bool SameValues(const ReadItems& other) const {
+    if (items_.size() != other.items_.size()) return false;
+    for (std::size_t i = 0; i < integerCount_; ++i) {
+      if (integers_[i] != other.integers_[i]) return false;
+    }
+    for (std::size_t i = 0; i < realCount_; ++i) {
+      if (std::bit_cast<std::uint64_t>(reals_[i]) != std::bit_cast<std::uint64_t>(other.reals_[i])) {
+        return false;
+      }
+    }
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      if (items_[i].kind() != InputItem::Kind::Character) continue;
+      const std::span<char> mine = items_[i].characters();
+      const std::span<char> theirs = other.items_[i].characters();
+      if (!std::equal(mine.begin(), mine.end(), theirs.begin(), theirs.end())) return false;
+    }
+    return true;
+  }
 
   const std::vector<InputItem>& items() const { return items_; }
 
@@ -150,6 +175,11 @@ void RunRead(const ReadCase& readCase, std::string_view format, std::string_view
   CheckLineStructure(run.output, kFormattedLineLimit);
   variables.Check(records, run.output);
 }
+
+// The first line of the records read from itself and through a file unit that holds it alone:
+// the same outcome and the same values, as a read from a record is the file unit's read.
+void CheckRecordRead(std::string_view format, std::string_view records,
+                     const std::vector<ItemKind>& kinds);
 
 // The first typed line as the console cuts it.
 std::string_view FirstLine(std::string_view records) {
@@ -240,6 +270,37 @@ void CheckSingleFields(std::string_view records, std::size_t formatSize) {
   }
 }
 
+void CheckRecordRead(std::string_view format, std::string_view records,
+                     const std::vector<ItemKind>& kinds) {
+  const std::string line(FirstLine(records).substr(0, kFileLineLimit));
+  testing::FakeFileSystem files;
+  // CR LF ends the file's line, so that a CR last in the record stays in it.
+  files.Add(std::string(kFileName), line + "\r\n");
+  ReadItems fromFile(kinds);
+  IoOutcome fileOutcome = IoOutcome::Done;
+  const FuzzRun run = RunFuzzed(
+      [&](const ScriptedConsole&) {
+        OpenUnit(kFileUnit, kFileName);
+        fileOutcome =
+            CallWithItems(fromFile.items(), [&](std::initializer_list<InputItem> items) {
+              return ReadFormatted(kFileUnit, format, kToMatchingParenthesis, items,
+                                   kErrorAndEndOfFileBranches);
+            });
+        StopProgram();
+      },
+      std::string_view(), files);
+  CheckRunEnd(run, 0);
+
+  ReadItems fromRecord(kinds);
+  const IoOutcome recordOutcome =
+      CallWithItems(fromRecord.items(), [&](std::initializer_list<InputItem> items) {
+        return ReadFormattedFromRecord(line, format, kToMatchingParenthesis, items);
+      });
+  Require(recordOutcome == fileOutcome && fromRecord.SameValues(fromFile),
+          "a read from a record reads as a file unit reads it", run.output);
+  fromRecord.Check(records, run.output);
+}
+
 }  // namespace
 }  // namespace dialgp::fuzz
 
@@ -251,5 +312,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunRead(readCase, input.format(), input.rest(), kinds);
   }
   CheckSingleFields(input.rest(), input.format().size());
+  CheckRecordRead(input.format(), input.rest(), kinds);
   return 0;
 }
