@@ -93,9 +93,6 @@ ChainCatalog::ChainCatalog(const Datum& datum, std::string folder) : datum_(datu
     } else {
       ChainListing& listing = chains_.back();
       listing.secondaries.push_back(record.stationLetter);
-      listing.publishedEmissionDelay.push_back(record.publishedEmissionDelay != 0.0
-                                                   ? std::optional(record.publishedEmissionDelay)
-                                                   : std::nullopt);
       listing.stations.push_back(station);
     }
   }

@@ -52,12 +52,11 @@ struct ListedStation {
   double longitude = 0.0;  // degrees EAST (the record's west longitudes negative)
 };
 
-// One chain of the file: its GRI and its secondaries' letters in file order, each with the
-// published emission delay of its record, if any, and the names and positions of its records.
+// One chain of the file: its GRI and its secondaries' letters in file order, and the names and
+// positions of its records.
 struct ChainListing {
   std::int32_t gri = 0;
   std::vector<char> secondaries;
-  std::vector<std::optional<double>> publishedEmissionDelay;  // one per secondary
   std::string name;  // the chain's, from its master's record; empty when it names none
   ListedStation master;
   std::vector<ListedStation> stations;  // the secondaries', one per secondary
