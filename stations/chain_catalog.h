@@ -25,7 +25,8 @@ enum class EmissionDelaySource { Computed, Published };
 
 // A chain with its two pairs, ready for conversion: nothing changes it after preparation, so
 // the converters of several threads read it at once. The catalog that prepares it is not so
-// shared: its Find reads the file and keeps each chain it prepares, one caller at a time.
+// shared: its Find searches the file's records and keeps each chain it prepares, one caller at
+// a time.
 struct PreparedChain {
   // The chain model on the datum's ellipsoid. Its emission delay is the one each pair converts
   // with: the computed one (coding delay and baseline delay), or the published one where it
