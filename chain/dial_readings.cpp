@@ -19,27 +19,38 @@ ReadingsWithGradients DialReadingsWithGradientsAt(const ChainModel& chain, doubl
   const Ellipsoid& ellipsoid = chain.ellipsoid();
   ReadingsWithGradients result;
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
-    const double metresPerUnit = chain.metresPerUnit(pair);
-    const std::int32_t system = chain.pairSystem(pair);
-    const GeodesicArrival master = ellipsoid.InverseArrival(
-        chain.masterLatitude(pair), chain.masterLongitude(pair), latitude, longitude);
-    const double masterTerm = PathTerm(master.distance, metresPerUnit, system);
-    const double masterSlope = PathTermSlope(master.distance, metresPerUnit, system);
-    result.masterDistance[pair] = master.distance;
-    if (IsSingleStationPair(chain, pair)) {
-      result.readings[pair] = masterTerm;
-      result.gradients[pair] = {masterSlope * master.east, masterSlope * master.north};
-      continue;
-    }
-    const GeodesicArrival secondary = ellipsoid.InverseArrival(
-        chain.secondaryLatitude(pair), chain.secondaryLongitude(pair), latitude, longitude);
-    const double secondaryTerm = PathTerm(secondary.distance, metresPerUnit, system);
-    const double secondarySlope = PathTermSlope(secondary.distance, metresPerUnit, system);
-    result.secondaryDistance[pair] = secondary.distance;
-    result.readings[pair] = (secondaryTerm + chain.emissionDelay(pair)) - masterTerm;
-    result.gradients[pair] = {secondarySlope * secondary.east - masterSlope * master.east,
-                              secondarySlope * secondary.north - masterSlope * master.north};
+    const PairReading reading = PairReadingAt(ellipsoid, PairOf(chain, pair), latitude, longitude);
+    result.readings[pair] = reading.reading;
+    result.gradients[pair] = reading.gradient;
+    result.masterDistance[pair] = reading.masterDistance;
+    result.secondaryDistance[pair] = reading.secondaryDistance;
   }
+  return result;
+}
+
+PairReading PairReadingAt(const Ellipsoid& ellipsoid, const PairStations& pair, double latitude,
+                          double longitude) {
+  PairReading result;
+  const double metresPerUnit = pair.metresPerUnit;
+  const std::int32_t system = pair.pairSystem;
+  const GeodesicArrival master =
+      ellipsoid.InverseArrival(pair.masterLatitude, pair.masterLongitude, latitude, longitude);
+  const double masterTerm = PathTerm(master.distance, metresPerUnit, system);
+  const double masterSlope = PathTermSlope(master.distance, metresPerUnit, system);
+  result.masterDistance = master.distance;
+  if (IsSingleStationPair(pair)) {
+    result.reading = masterTerm;
+    result.gradient = {masterSlope * master.east, masterSlope * master.north};
+    return result;
+  }
+  const GeodesicArrival secondary = ellipsoid.InverseArrival(
+      pair.secondaryLatitude, pair.secondaryLongitude, latitude, longitude);
+  const double secondaryTerm = PathTerm(secondary.distance, metresPerUnit, system);
+  const double secondarySlope = PathTermSlope(secondary.distance, metresPerUnit, system);
+  result.secondaryDistance = secondary.distance;
+  result.reading = (secondaryTerm + pair.emissionDelay) - masterTerm;
+  result.gradient = {secondarySlope * secondary.east - masterSlope * master.east,
+                     secondarySlope * secondary.north - masterSlope * master.north};
   return result;
 }
 

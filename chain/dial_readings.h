@@ -6,6 +6,7 @@
 #include <array>
 
 #include "chain/chain_model.h"
+#include "chain/pair_stations.h"
 
 namespace dialgp {
 
@@ -36,5 +37,17 @@ struct ReadingsWithGradients {
 // geodesic from its station continued past the position, at the path term's rate.
 [[nodiscard]] ReadingsWithGradients DialReadingsWithGradientsAt(const ChainModel& chain,
                                                                 double latitude, double longitude);
+
+// One pair's reading at a position, its gradient there and the metres from its stations.
+struct PairReading {
+  double reading = 0.0;
+  ReadingGradient gradient;
+  double masterDistance = 0.0;
+  double secondaryDistance = 0.0;  // 0 for a single-station pair
+};
+
+// The same for one pair: each pair of DialReadingsWithGradientsAt reads bit for bit this.
+[[nodiscard]] PairReading PairReadingAt(const Ellipsoid& ellipsoid, const PairStations& pair,
+                                        double latitude, double longitude);
 
 }  // namespace dialgp

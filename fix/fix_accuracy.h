@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <span>
 
 #include "chain/chain_model.h"
 #include "chain/dial_readings.h"
@@ -33,5 +35,19 @@ struct FixAccuracy {
 // sigma^2 (|g1|^2 + |g2|^2) / det(J)^2.
 [[nodiscard]] FixAccuracy AccuracyOf(const std::array<ReadingGradient, kPairCount>& gradients,
                                      double sigma);
+
+// The accuracy from any number of readings' gradients: 2drms from the full covariance
+// sigma^2 (J^T J)^-1, infinite where every line runs parallel, and the crossing angle of the
+// two whose lines cross widest.
+[[nodiscard]] FixAccuracy AccuracyOfReadings(std::span<const ReadingGradient> gradients,
+                                             double sigma);
+
+// The two of the gradients whose lines of position cross nearest a right angle, the lower
+// index first; {0, 1} for fewer than three.
+[[nodiscard]] std::array<std::size_t, 2> WidestCrossing(std::span<const ReadingGradient> gradients);
+
+// The angle at which the lines of position of two readings with these gradients cross,
+// degrees, 0 (parallel) to 90 (square).
+[[nodiscard]] double CrossingDegrees(const ReadingGradient& g1, const ReadingGradient& g2);
 
 }  // namespace dialgp

@@ -2,7 +2,7 @@
 // to the stations, solve for a north and an east displacement, move the estimate, and repeat
 // until both displacements are within tolerance.
 //
-// Legend: phi latitude of the estimate; e2 eccentricity squared; AZM, AZS directions at the
+// Legend: AZM, AZS directions at the
 // estimate in which the distance to the master and to the secondary grows (clockwise from
 // north); TM, TS path terms in reading units; DX, DY, R row coefficients and residual in
 // metres of path; dN, dE displacement north and east in metres.
@@ -11,8 +11,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "chain/path_term.h"
+#include "fix/estimate_step.h"
 
 namespace dialgp {
 namespace {
@@ -21,16 +23,6 @@ namespace {
 constexpr double kConvergenceMetres = 2.0;
 // Passes allowed; the pass that takes the count past it marks the failure.
 constexpr std::int32_t kPassLimit = 25;
-// Longitude wrap: the bound is pi to eleven decimals and the step is 2*pi to ten decimals;
-// neither is the full-precision value, nor is the step exactly twice the bound.
-constexpr double kLongitudeBound = 3.14159265365;
-constexpr double kLongitudeWrap = 6.2831853072;
-
-// The latitude of the poles, radians. A step that would take the estimate past it ends the
-// solution: the iteration has walked over the pole, and the position it would reach is no
-// position on the earth.
-constexpr double kPoleLatitude = 1.5707963267948966;  // pi/2
-
 // One line of position: DY*dN + DX*dE = -R.
 struct PositionLine {
   double dx = 0.0;
@@ -78,8 +70,6 @@ PositionLine LineOfPosition(const ChainModel& chain, std::size_t pair, double la
 
 FixSolution SolveFix(const ChainModel& chain, double startLatitude, double startLongitude,
                      const std::array<double, 2>& readings) {
-  const double a = chain.ellipsoid().semiMajorAxis();
-  const double e2 = chain.ellipsoid().eccentricitySquared();
   FixSolution solution{FixOutcome::PassLimit, startLatitude, startLongitude, 0, {}};
   double& latitude = solution.latitude;
   double& longitude = solution.longitude;
@@ -101,35 +91,11 @@ FixSolution SolveFix(const ChainModel& chain, double startLatitude, double start
     const double dN = (first.dx * second.r - second.dx * first.r) / northDeterminant;
     const double dE = (first.dy * second.r - second.dy * first.r) / eastDeterminant;
 
-    // Radii of curvature at the estimate, before it moves.
-    const double sinPhi = std::sin(latitude);
-    const double w = 1.0 - e2 * (sinPhi * sinPhi);
-    const double parallelRadius = a * std::cos(latitude);
-    const double dLat = std::pow(w, 1.5) * dN / (a * (1.0 - e2));
-    const double dLon = -(std::pow(w, 0.5) * dE) / parallelRadius;
-
-    // A correction that is not finite (a near-singular system, a bad distance) is no step at
-    // all. At or next to a pole the radius of the parallel vanishes and an east displacement
-    // turns into more than a whole turn of longitude, which the one-step wrap below cannot
-    // bring back within the bound; and a step past a pole has walked over it. Each way the
-    // estimate stays where it was.
-    if (!std::isfinite(dN) || !std::isfinite(dE) || !std::isfinite(dLat) || !std::isfinite(dLon)) {
-      solution.outcome = FixOutcome::NoFiniteStep;
+    if (const std::optional<FixOutcome> ended =
+            StepEstimate(chain.ellipsoid(), dN, dE, latitude, longitude)) {
+      solution.outcome = *ended;
       return solution;
     }
-    if (parallelRadius == 0.0 || std::fabs(dLon) > kLongitudeWrap) {
-      solution.outcome = FixOutcome::LongitudeTurn;
-      return solution;
-    }
-    if (std::fabs(latitude + dLat) > kPoleLatitude) {
-      solution.outcome = FixOutcome::PastPole;
-      return solution;
-    }
-
-    latitude += dLat;
-    longitude += dLon;
-    if (longitude > kLongitudeBound) longitude -= kLongitudeWrap;
-    if (longitude < -kLongitudeBound) longitude += kLongitudeWrap;
 
     // The pass that takes the count past the limit fails even when it is within tolerance.
     ++solution.passes;
