@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,10 @@ struct BatchOptions {
   bool autoChain = false;
   double nearRadiusKm = 300.0;
   std::array<char, 2> pairs{' ', ' '};  // secondaries of pair 1 and pair 2; ' ' unset
+  // fix, retd and readings --pairs W,X,Y: three to five readings, td1 to td5, their pairs'
+  // secondaries here (the first two also in `pairs`); 2 for a run of two readings.
+  std::size_t readingCount = 2;
+  std::array<char, kMostReadings> readingPairs{' ', ' ', ' ', ' ', ' '};
   // retd: the chain and pairs whose readings each fix gets; unset, the row's own chain, and
   // on it the row's own pairs (on another chain its first two secondaries).
   std::optional<std::int32_t> toChain;
@@ -42,6 +47,7 @@ struct BatchOptions {
   // start of the fix solver; for chains, the position whose pair choices are listed
   std::optional<StartPosition> near;
   std::array<double, 2> asf{0.0, 0.0};  // microseconds, observed less computed
+  std::array<double, 3> asfMore{0.0, 0.0, 0.0};  // of readings 3 to 5
   // fix --calibration: the list of known marks whose offsets, weighted by distance within
   // calibrationRadiusKm of each row's fix, correct the row.
   std::optional<std::string> calibration;

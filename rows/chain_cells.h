@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,11 @@ namespace dialgp {
 // a row left without a chain.
 bool ReadChainCells(std::string_view griCell, const std::array<std::string_view, kPairCount>& pairCells,
                     std::optional<std::int32_t>& gri, std::array<char, kPairCount>& letters,
+                    std::string& message);
+
+// The same for the pairs of a fix over more readings: pair1 to pair5, a cell per letter.
+bool ReadChainCells(std::string_view griCell, std::span<const std::string_view> pairCells,
+                    std::optional<std::int32_t>& gri, std::span<char> letters,
                     std::string& message);
 
 }  // namespace dialgp

@@ -12,19 +12,21 @@ constexpr double kHalfCircumferenceMetres = 20.04e6;
 }  // namespace
 
 ReadingSpan PairReadingSpan(const PreparedChain& prepared, std::size_t pair) {
-  const ChainModel& chain = prepared.chain;
-  const double metresPerUnit = chain.metresPerUnit(pair);
-  const std::int32_t system = chain.pairSystem(pair);
-  if (IsSingleStationPair(chain, pair)) {
+  return PairReadingSpan(prepared.chain.ellipsoid(), PairOf(prepared.chain, pair));
+}
+
+ReadingSpan PairReadingSpan(const Ellipsoid& ellipsoid, const PairStations& pair) {
+  const double metresPerUnit = pair.metresPerUnit;
+  const std::int32_t system = pair.pairSystem;
+  if (IsSingleStationPair(pair)) {
     return {0.0, PathTerm(kHalfCircumferenceMetres, metresPerUnit, system) + kReadingSpanMargin};
   }
   double baseline = 0.0;
   double azimuth = 0.0;
-  chain.ellipsoid().Inverse(chain.masterLatitude(pair), chain.masterLongitude(pair),
-                            chain.secondaryLatitude(pair), chain.secondaryLongitude(pair), baseline,
-                            azimuth);
+  ellipsoid.Inverse(pair.masterLatitude, pair.masterLongitude, pair.secondaryLatitude,
+                    pair.secondaryLongitude, baseline, azimuth);
   const double travel = PathTerm(baseline, metresPerUnit, system) + kReadingSpanMargin;
-  return {chain.emissionDelay(pair) - travel, chain.emissionDelay(pair) + travel};
+  return {pair.emissionDelay - travel, pair.emissionDelay + travel};
 }
 
 }  // namespace dialgp

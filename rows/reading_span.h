@@ -18,6 +18,8 @@ struct ReadingSpan {
 // path term (with the ground-wave correction), widened by kReadingSpanMargin. A single-station
 // pair reads its station's path term, from 0 to that of half the earth's circumference.
 [[nodiscard]] ReadingSpan PairReadingSpan(const PreparedChain& chain, std::size_t pair);
+// The same for a pair on its own, on the ellipsoid.
+[[nodiscard]] ReadingSpan PairReadingSpan(const Ellipsoid& ellipsoid, const PairStations& pair);
 
 // The ground-wave correction is not quite additive along a path: the correction over the
 // baseline plus a stretch beyond it exceeds the sum of both by less than its constant term

@@ -8,7 +8,7 @@
 
 namespace dialgp {
 
-Reception ReceptionOf(const StationMetres& metres, double rangeMetres) {
+Reception ReceptionOf(std::span<const double> metres, double rangeMetres) {
   Reception reception;
   double beyond = 0.0;
   for (std::size_t station = 0; station < metres.size(); ++station) {
@@ -25,16 +25,29 @@ Reception ReceptionOf(const StationMetres& metres, double rangeMetres) {
   return reception;
 }
 
+namespace {
+
+std::string StationName(std::int32_t gri, std::span<const char> letters, std::size_t station) {
+  const char letter = station == 0 ? 'M' : letters[station - 1];
+  return std::to_string(gri) + " " + letter;
+}
+
+}  // namespace
+
 std::string StationName(const PreparedChain& chain, std::size_t station) {
-  const char letter = station == 0 ? 'M' : chain.letters[station - 1];
-  return std::to_string(chain.gri) + " " + letter;
+  return StationName(chain.gri, chain.letters, station);
 }
 
 std::string OutsideText(const PreparedChain& chain, const Reception& reception, double rangeKm) {
+  return OutsideText(chain.gri, chain.letters, reception, rangeKm);
+}
+
+std::string OutsideText(std::int32_t gri, std::span<const char> letters, const Reception& reception,
+                        double rangeKm) {
   const double kilometres = reception.metres / 1000.0;
   std::string text;
   AppendFixed(text, kilometres, 1);
-  text += " km from " + StationName(chain, reception.station) + ", ";
+  text += " km from " + StationName(gri, letters, reception.station) + ", ";
   if (reception.metres < kStationClearanceMetres) {
     text += "within a station's clearance of ";
     AppendFixed(text, kStationClearanceMetres / 1000.0, 0);

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "stations/chain_catalog.h"
@@ -22,8 +24,9 @@ struct Reception {
   double metres = 0.0;
 };
 
-// The reception at a position of those distances, for a range in metres.
-[[nodiscard]] Reception ReceptionOf(const StationMetres& metres, double rangeMetres);
+// The reception at a position of those distances, for a range in metres; of a fix over more
+// readings, the distances to the master and to each pair's secondary in turn.
+[[nodiscard]] Reception ReceptionOf(std::span<const double> metres, double rangeMetres);
 
 // "8000 M", "8000 W": a station of the chain as the messages name it.
 [[nodiscard]] std::string StationName(const PreparedChain& chain, std::size_t station);
@@ -32,5 +35,8 @@ struct Reception {
 // "0.4 km from 8000 M, within a station's clearance of 1 km".
 [[nodiscard]] std::string OutsideText(const PreparedChain& chain, const Reception& reception,
                                       double rangeKm);
+// The same for the chain `gri` whose pairs' secondaries are `letters`.
+[[nodiscard]] std::string OutsideText(std::int32_t gri, std::span<const char> letters,
+                                      const Reception& reception, double rangeKm);
 
 }  // namespace dialgp

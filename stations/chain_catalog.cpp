@@ -215,4 +215,66 @@ const PreparedChain* ChainCatalog::Find(std::int32_t gri, std::array<char, kPair
   return slot.get();
 }
 
+const ReadingChain* ChainCatalog::FindReadingChain(std::int32_t gri, std::span<const char> letters,
+                                                   std::string& message,
+                                                   EmissionDelaySource source) {
+  if (letters.size() < kPairCount || letters.size() > kMostReadings) {
+    message = "a fix takes two to five readings";
+    return nullptr;
+  }
+  std::string chosen(letters.begin(), letters.end());
+  const auto listing = std::find_if(chains_.begin(), chains_.end(),
+                                    [&](const ChainListing& c) { return c.gri == gri; });
+  if (listing == chains_.end()) {
+    message = "no chain " + std::to_string(gri) + " in " + path_ + " (it has " + ChainsText() + ")";
+    return nullptr;
+  }
+  const std::string secondaries(listing->secondaries.begin(), listing->secondaries.end());
+  if (chosen.find_first_not_of(' ') == std::string::npos) {
+    if (secondaries.size() < letters.size()) {
+      message = "chain " + std::to_string(gri) + " has fewer than " +
+                std::to_string(letters.size()) + " secondaries";
+      return nullptr;
+    }
+    chosen = secondaries.substr(0, letters.size());
+  }
+  for (const char letter : chosen) {
+    if (secondaries.find(letter) == std::string::npos) {
+      message = "chain " + std::to_string(gri) + " has no secondary " + letter + " (it has " +
+                secondaries + ")";
+      return nullptr;
+    }
+  }
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    if (chosen.find(chosen[i], i + 1) != std::string::npos) {
+      message = std::string("names secondary ") + chosen[i] +
+                " twice: each reading is of a pair "
+                "of its own";
+      return nullptr;
+    }
+  }
+  auto& slot = preparedPairs_[{gri, chosen, source}];
+  if (slot) return slot.get();
+
+  auto prepared = std::make_unique<ReadingChain>();
+  prepared->gri = gri;
+  prepared->count = chosen.size();
+  for (std::size_t pair = 0; pair < chosen.size(); ++pair) {
+    prepared->letters[pair] = chosen[pair];
+    // Pair 1 and pair 2 are those of the first two letters' chain; each further pair is the
+    // second of its own letter after the first.
+    const std::array<char, kPairCount> two =
+        pair < kPairCount ? std::array<char, kPairCount>{chosen[0], chosen[1]}
+                          : std::array<char, kPairCount>{chosen[0], chosen[pair]};
+    const PreparedChain* chain = Find(gri, two, message, source);
+    if (chain == nullptr) return nullptr;
+    if (pair == 0) prepared->first = chain;
+    const std::size_t within = pair == 0 ? 0 : 1;
+    prepared->pairs[pair] = PairOf(chain->chain, within);
+    prepared->emissionDelaySource[pair] = chain->emissionDelaySource[within];
+  }
+  slot = std::move(prepared);
+  return slot.get();
+}
+
 }  // namespace dialgp

@@ -8,12 +8,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "chain/chain_model.h"
 #include "chain/ellipsoid.h"
+#include "chain/pair_stations.h"
 #include "setup/transmitter_record.h"
 
 namespace dialgp {
@@ -43,6 +45,20 @@ struct PreparedChain {
   // Where each pair's emission delay comes from.
   std::array<EmissionDelaySource, kPairCount> emissionDelaySource{EmissionDelaySource::Computed,
                                                                   EmissionDelaySource::Computed};
+};
+
+// Three to five pairs of one chain, for a fix over as many readings: each pair as its
+// prepared two-pair chain has it, with the same emission delay. Nothing changes it after
+// preparation.
+struct ReadingChain {
+  // Pairs 1 and 2 as a chain of two pairs: the ellipsoid and its terms, the stations' names
+  // and the crossing search of the first two readings.
+  const PreparedChain* first = nullptr;
+  std::int32_t gri = 0;
+  std::size_t count = 0;
+  std::array<char, kMostReadings> letters{};
+  std::array<PairStations, kMostReadings> pairs{};
+  std::array<EmissionDelaySource, kMostReadings> emissionDelaySource{};
 };
 
 // A station of a chain as its record gives it.
@@ -93,6 +109,15 @@ class ChainCatalog {
                             std::string& message,
                             EmissionDelaySource source = EmissionDelaySource::Computed);
 
+  // The chain of `gri` with the secondaries of `letters` (two to kMostReadings distinct
+  // letters) as its pairs, in that order; all ' ', the chain's first secondaries in file
+  // order. Each pair is pair 2 of the two-pair chain of the first letter and its own (pair 1
+  // of the first two), so that it converts as that chain converts. nullptr with `message`
+  // set when the file has no such chain or secondary, or a letter comes twice.
+  const ReadingChain* FindReadingChain(std::int32_t gri, std::span<const char> letters,
+                                       std::string& message,
+                                       EmissionDelaySource source = EmissionDelaySource::Computed);
+
  private:
   Datum datum_;
   std::string path_;
@@ -104,6 +129,9 @@ class ChainCatalog {
   std::map<std::tuple<std::int32_t, char, char, EmissionDelaySource>,
            std::unique_ptr<PreparedChain>>
       prepared_;
+  std::map<std::tuple<std::int32_t, std::string, EmissionDelaySource>,
+           std::unique_ptr<ReadingChain>>
+      preparedPairs_;
 };
 
 }  // namespace dialgp

@@ -25,7 +25,12 @@ ColumnIndex IndexColumns(const std::vector<std::string>& names) {
       {"pair2", &index.pair2},      {"near_lat", &index.nearLat},
       {"near_lon", &index.nearLon}, {"asf1", &index.asf1},
       {"asf2", &index.asf2},        {"name", &index.name},
-      {"comment", &index.comment},  {"description", &index.comment}};
+      {"comment", &index.comment},  {"description", &index.comment},
+      {"td3", &index.tdMore[0]},    {"td4", &index.tdMore[1]},
+      {"td5", &index.tdMore[2]},    {"pair3", &index.pairMore[0]},
+      {"pair4", &index.pairMore[1]}, {"pair5", &index.pairMore[2]},
+      {"asf3", &index.asfMore[0]},  {"asf4", &index.asfMore[1]},
+      {"asf5", &index.asfMore[2]}};
   for (std::size_t i = 0; i < names.size(); ++i) {
     for (const auto& [column, slot] : columns) {
       if (*slot < 0 && NamesColumn(names[i], column)) {
@@ -35,6 +40,28 @@ ColumnIndex IndexColumns(const std::vector<std::string>& names) {
     }
   }
   return index;
+}
+
+namespace {
+
+int Column(int first, int second, const std::array<int, 3>& more, std::size_t reading) {
+  if (reading == 0) return first;
+  if (reading == 1) return second;
+  return reading - 2 < more.size() ? more[reading - 2] : -1;
+}
+
+}  // namespace
+
+int ReadingColumn(const ColumnIndex& index, std::size_t reading) {
+  return Column(index.td1, index.td2, index.tdMore, reading);
+}
+
+int PairColumn(const ColumnIndex& index, std::size_t reading) {
+  return Column(index.pair1, index.pair2, index.pairMore, reading);
+}
+
+int OffsetColumn(const ColumnIndex& index, std::size_t reading) {
+  return Column(index.asf1, index.asf2, index.asfMore, reading);
 }
 
 }  // namespace dialgp
