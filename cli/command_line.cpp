@@ -33,8 +33,13 @@ constexpr std::string_view kFixExamples =
     "  dialgp fix --chain 8000 --near 55,37 export.csv   (td1;td2;name with 14627,58)\n"
     "  dialgp fix --chain auto --near 42.6,-70.4 logbook.csv\n"
     "  dialgp fix --chain 9960 --pairs W,X --near 42.5,-70 --calibration known.csv spots.csv\n"
+    "  dialgp fix --chain 9960 --pairs W,X,Y,Z --near 42.5,-70 logbook.csv\n"
     "Input columns: td1, td2 (microseconds); per row, overriding the options: gri, pair1,\n"
     "pair2, near_lat, near_lon, asf1, asf2. Other columns are carried through.\n"
+    "--pairs of three to five letters: td1 to td5 (a row may leave td3 to td5 blank), the fix\n"
+    "the least-squares position over every reading, the column residuals added (each\n"
+    "reading less the one computed at the fix); a reading the others put more than four\n"
+    "--sigma off is named and left out.\n"
     "--calibration KNOWN.csv: marks of known position with the readings observed there\n"
     "(lat, lon, td1, td2, as calibrate reads them); each row is corrected by the offsets of\n"
     "the marks on its chain and pairs within --calibration-radius of its fix, weighted by\n"
@@ -52,6 +57,7 @@ constexpr std::string_view kReadingsExamples =
     "\nExamples:\n"
     "  dialgp readings --chain 8000 --pairs W,X positions.csv\n"
     "  printf 'lat,lon\\n55.5,37.25\\n' | dialgp readings --chain 8000 -\n"
+    "  dialgp readings --chain 9960 --pairs W,X,Y,Z positions.csv   (td1 to td4)\n"
     "Input columns: lat, lon (decimal degrees north and east, or text such as\n"
     "'41 30.25 N'); per row: gri, pair1, pair2, asf1, asf2.\n";
 constexpr std::string_view kCalibrateExamples =
@@ -129,9 +135,11 @@ void AddSharedOptions(CLI::App& command, BatchOptions& options, std::string* nea
                                      : "GRI of the chain, such as 8000");
   command.add_option("--pairs", pairs,
                      "secondaries of pair 1 and pair 2, such as W,X (default: the chain's "
-                     "first two)");
+                     "first two); fix, retd and readings take up to five, W,X,Y for td1 to "
+                     "td3");
   command.add_option("--asf", asf,
-                     "offsets A1,A2 in microseconds, observed less computed reading (default 0,0)");
+                     "offsets A1,A2 in microseconds, observed less computed reading (default "
+                     "0,0); one per reading of --pairs");
   command
       .add_option("--ed", emissionDelay,
                   "emission delay of each pair: computed (the coding delay plus the "
@@ -230,22 +238,51 @@ std::optional<StartPosition> ParseStartPosition(const std::string& text, std::st
   return StartPosition{lat.degrees, lon.degrees};
 }
 
-std::optional<std::array<char, 2>> ParsePairs(const std::string& text, std::string& message) {
-  std::string first;
-  std::string second;
-  const auto letter = [](std::string_view part) -> char {
-    part = TrimBlanks(part);
-    if (part.size() != 1 || std::isalpha(static_cast<unsigned char>(part[0])) == 0) return ' ';
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(part[0])));
-  };
-  const std::array<char, 2> letters =
-      SplitPair(text, first, second) ? std::array<char, 2>{letter(first), letter(second)}
-                                     : std::array<char, 2>{' ', ' '};
-  if (letters[0] == ' ' || letters[1] == ' ') {
+namespace {
+
+// The letters of --pairs: two, or with `most` above two up to that many, distinct.
+std::optional<std::vector<char>> ParsePairLetters(const std::string& text, std::size_t most,
+                                                  std::string& message) {
+  std::vector<char> letters;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', from);
+    std::string_view part = TrimBlanks(std::string_view(text).substr(
+        from, comma == std::string::npos ? std::string::npos : comma - from));
+    letters.push_back(part.size() == 1 && std::isalpha(static_cast<unsigned char>(part[0])) != 0
+                          ? static_cast<char>(std::toupper(static_cast<unsigned char>(part[0])))
+                          : ' ');
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+  const bool letter = std::find(letters.begin(), letters.end(), ' ') == letters.end();
+  if (most == 2 && (!letter || letters.size() != 2)) {
     message = "--pairs wants two station letters, such as W,X: '" + text + "'";
     return std::nullopt;
   }
+  if (!letter || letters.size() < 2 || letters.size() > most) {
+    message = "--pairs wants two to five station letters, such as W,X or W,X,Y: '" + text + "'";
+    return std::nullopt;
+  }
+  if (letters.size() > 2) {
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+      if (std::find(letters.begin() + static_cast<std::ptrdiff_t>(i) + 1, letters.end(),
+                    letters[i]) != letters.end()) {
+        message = std::string("--pairs names ") + letters[i] +
+                  " twice: each reading is of a pair of its own: '" + text + "'";
+        return std::nullopt;
+      }
+    }
+  }
   return letters;
+}
+
+}  // namespace
+
+std::optional<std::array<char, 2>> ParsePairs(const std::string& text, std::string& message) {
+  const auto letters = ParsePairLetters(text, 2, message);
+  if (!letters) return std::nullopt;
+  return std::array<char, 2>{(*letters)[0], (*letters)[1]};
 }
 
 std::optional<double> ParsePositive(const std::string& option, const std::string& text,
@@ -258,20 +295,41 @@ std::optional<double> ParsePositive(const std::string& option, const std::string
   return number;
 }
 
-std::optional<std::array<double, 2>> ParseOffsets(const std::string& text, std::string& message) {
-  std::string first;
-  std::string second;
-  std::optional<double> a;
-  std::optional<double> b;
-  if (SplitPair(text, first, second)) {
-    a = ParseNumber(first);
-    b = ParseNumber(second);
+namespace {
+
+// The offsets of --asf, one per reading: `count` of them.
+std::optional<std::vector<double>> ParseReadingOffsets(const std::string& text, std::size_t count,
+                                                       std::string& message) {
+  std::vector<double> offsets;
+  std::size_t from = 0;
+  bool numbers = true;
+  for (;;) {
+    const std::size_t comma = text.find(',', from);
+    const std::optional<double> offset = ParseNumber(
+        text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+    numbers = numbers && offset.has_value();
+    if (offset) offsets.push_back(*offset);
+    if (comma == std::string::npos) break;
+    from = comma + 1;
   }
-  if (!a || !b) {
-    message = "--asf wants two offsets in microseconds, such as 0.8,-1.2: '" + text + "'";
+  if (!numbers || offsets.size() != count) {
+    message = count == 2
+                  ? "--asf wants two offsets in microseconds, such as 0.8,-1.2: '" + text + "'"
+                  : "--asf wants " + std::to_string(count) +
+                        " offsets in microseconds, one per reading of --pairs, such as "
+                        "0.8,-1.2,0.3: '" +
+                        text + "'";
     return std::nullopt;
   }
-  return std::array<double, 2>{*a, *b};
+  return offsets;
+}
+
+}  // namespace
+
+std::optional<std::array<double, 2>> ParseOffsets(const std::string& text, std::string& message) {
+  const auto offsets = ParseReadingOffsets(text, 2, message);
+  if (!offsets) return std::nullopt;
+  return std::array<double, 2>{(*offsets)[0], (*offsets)[1]};
 }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -416,14 +474,20 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (!options.near) return usage(message);
   }
   if (!pairs.empty()) {
-    const auto letters = ParsePairs(pairs, message);
+    // fix, retd and readings take up to five readings; the other commands two.
+    const bool manyReadings =
+        FixesReadings(options.command) || options.command == Command::Readings;
+    const auto letters = ParsePairLetters(pairs, manyReadings ? kMostReadings : 2, message);
     if (!letters) return usage(message);
-    options.pairs = *letters;
+    options.pairs = {(*letters)[0], (*letters)[1]};
+    options.readingCount = letters->size();
+    std::copy(letters->begin(), letters->end(), options.readingPairs.begin());
   }
   if (!asf.empty()) {
-    const auto offsets = ParseOffsets(asf, message);
+    const auto offsets = ParseReadingOffsets(asf, options.readingCount, message);
     if (!offsets) return usage(message);
-    options.asf = *offsets;
+    options.asf = {(*offsets)[0], (*offsets)[1]};
+    std::copy(offsets->begin() + 2, offsets->end(), options.asfMore.begin());
   }
   if (sigma) {
     const auto value = ParsePositive("--sigma", *sigma, message);
@@ -441,6 +505,19 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   }
   if (!ParseChainOption(chain, FixesReadings(options.command), options, message)) {
     return usage(message);
+  }
+  if (options.readingCount > 2) {
+    // The chain choice and the calibration field are those of two readings.
+    if (options.autoChain) {
+      return usage(
+          "--chain auto chooses two pairs: it does not go with --pairs of three or "
+          "more letters");
+    }
+    if (options.calibration) {
+      return usage(
+          "--calibration corrects two readings: it does not go with --pairs of three "
+          "or more letters");
+    }
   }
   if (!toChain.empty()) {
     BatchOptions target;

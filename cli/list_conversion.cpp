@@ -30,6 +30,7 @@
 #include "text/position_text.h"
 #include "cli/progress_line.h"
 #include "rows/reading_span.h"
+#include "rows/readings_fix.h"
 #include "rows/reception.h"
 #include "rows/shorthand_reading.h"
 #include "rows/target_readings.h"
@@ -48,11 +49,23 @@ constexpr double kSettledMetres = 0.5;
 constexpr int kCalibrationRounds = 8;
 
 // The columns the conversion reads as numbers or positions, where a list separated by
-// semicolons or tabs may write a decimal comma.
-std::array<int, 8> NumberColumns(const ColumnIndex& index) {
-  return {index.td1,     index.td2,     index.lat,  index.lon,
-          index.nearLat, index.nearLon, index.asf1, index.asf2};
+// semicolons or tabs may write a decimal comma: with more readings, theirs and their offsets
+// too.
+std::vector<int> NumberColumns(const ColumnIndex& index, std::size_t readingCount) {
+  std::vector<int> columns = {index.td1,     index.td2,     index.lat,  index.lon,
+                              index.nearLat, index.nearLon, index.asf1, index.asf2};
+  for (std::size_t reading = 2; reading < readingCount; ++reading) {
+    columns.push_back(ReadingColumn(index, reading));
+    columns.push_back(OffsetColumn(index, reading));
+  }
+  return columns;
 }
+
+// "td3": the column of reading `reading`, 0 for td1.
+std::string ReadingName(std::size_t reading) { return "td" + std::to_string(reading + 1); }
+
+// The names of readings 3 to 5, for the readings command's added columns.
+constexpr std::string_view kMoreReadingColumns[] = {"td3", "td4", "td5"};
 
 std::string_view Cell(const CsvRecord& record, int column) {
   if (column < 0 || static_cast<std::size_t>(column) >= record.fields.size()) return {};
@@ -145,6 +158,13 @@ std::vector<std::string_view> AddedColumns(const BatchOptions& options) {
   if (options.calibration && options.command == Command::Fix) {
     added.insert(added.end() - 1, "calibration_km");
   }
+  if (options.readingCount > 2) {
+    if (FixesReadings(options.command)) added.insert(added.end() - 1, "residuals");
+    if (options.command == Command::Readings) {
+      added.insert(added.begin() + 2, std::begin(kMoreReadingColumns),
+                   std::begin(kMoreReadingColumns) + (options.readingCount - 2));
+    }
+  }
   if (options.emissionDelay && !added.empty()) added.insert(added.end() - 1, "ed_source");
   return added;
 }
@@ -167,14 +187,15 @@ std::string_view SourceText(EmissionDelaySource source) {
   return source == EmissionDelaySource::Published ? "published" : "computed";
 }
 
-// "computed" or "published" when both pairs' emission delays come from the same place, else
-// pair 1's and pair 2's, such as "published/computed".
-std::string EmissionDelaySourceText(const PreparedChain& chain) {
-  const auto& sources = chain.emissionDelaySource;
+// "computed" or "published" when every pair's emission delay comes from the same place, else
+// each pair's in turn, such as "published/computed".
+std::string EmissionDelaySourceText(std::span<const EmissionDelaySource> sources) {
+  const bool alike = std::all_of(sources.begin(), sources.end(),
+                                 [&](EmissionDelaySource source) { return source == sources[0]; });
   std::string text(SourceText(sources[0]));
-  if (sources[1] != sources[0]) {
+  for (std::size_t pair = 1; !alike && pair < sources.size(); ++pair) {
     text += '/';
-    text += SourceText(sources[1]);
+    text += SourceText(sources[pair]);
   }
   return text;
 }
@@ -203,6 +224,14 @@ struct RowResult {
   std::string completion;
   bool hasTarget = false;    // retd: the fix read on the target chain and pairs
   TargetReadings target;
+  // A run of three to five readings: the row's pairs, its readings (readings: those at the
+  // position), which were given and, with a fix of its own, their residuals.
+  const ReadingChain* pairs = nullptr;
+  std::array<double, kMostReadings> allReadings{};
+  ReadingSet given = 0;
+  bool hasResiduals = false;
+  std::array<double, kMostReadings> residuals{};
+  bool readingLeftOut = false;  // fix: a reading named off and left out
 };
 
 // What the converters of a run share: the catalog's chains and each chain's crossing search,
@@ -217,6 +246,13 @@ class SharedChains {
     const std::lock_guard<std::mutex> lock(mutex_);
     return catalog_.Find(gri, letters, message,
                          options_.emissionDelay.value_or(EmissionDelaySource::Computed));
+  }
+
+  const ReadingChain* FindReadingChain(std::int32_t gri, std::span<const char> letters,
+                                       std::string& message) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return catalog_.FindReadingChain(
+        gri, letters, message, options_.emissionDelay.value_or(EmissionDelaySource::Computed));
   }
 
   // The crossing search over the chain's reception. Searching keeps no state, so every
@@ -270,6 +306,10 @@ class RowConverter {
  private:
   void ConvertRow(const CsvRecord& record, RowResult& result) {
     result = RowResult{};
+    if (options_.readingCount > 2) {
+      ConvertManyReadings(record, result);
+      return;
+    }
     if (options_.autoChain && FixesReadings(options_.command) &&
         IsEmpty(Cell(record, columns_.gri))) {
       ConvertAutoFix(record, result);
@@ -328,6 +368,148 @@ class RowConverter {
       case Command::Coverage:
         return;
     }
+  }
+
+  // --pairs of three to five letters: the row's readings td1 to tdN on as many pairs (any of
+  // td3 to tdN left blank where a row has fewer), or the readings of all of them at its
+  // position.
+  void ConvertManyReadings(const CsvRecord& record, RowResult& result) {
+    const std::size_t count = options_.readingCount;
+    std::optional<std::int32_t> gri = options_.chain;
+    std::array<char, kMostReadings> letters = options_.readingPairs;
+    std::array<std::string_view, kMostReadings> pairCells{};
+    for (std::size_t i = 0; i < count; ++i) pairCells[i] = Cell(record, PairColumn(columns_, i));
+    if (!ReadChainCells(Cell(record, columns_.gri), {pairCells.data(), count}, gri,
+                        {letters.data(), count}, result.message)) {
+      return;
+    }
+    const std::size_t named = static_cast<std::size_t>(
+        std::count_if(letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(count),
+                      [](char letter) { return letter != ' '; }));
+    if (named != 0 && named != count) {
+      result.message = "names the secondaries of some pairs only: give pair1 to pair" +
+                       std::to_string(count) + ", or --pairs";
+      return;
+    }
+    const ReadingChain* pairs =
+        chains_.FindReadingChain(*gri, {letters.data(), count}, result.message);
+    if (pairs == nullptr) return;
+    result.pairs = pairs;
+    result.chain = pairs->first;
+    std::array<double, kMostReadings> offsets{options_.asf[0], options_.asf[1], options_.asfMore[0],
+                                              options_.asfMore[1], options_.asfMore[2]};
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!Offset(record, OffsetColumn(columns_, i), ("asf" + std::to_string(i + 1)).c_str(),
+                  offsets[i], result.message)) {
+        return;
+      }
+    }
+    if (options_.command == Command::Readings) {
+      if (!Position(record, result)) return;
+      const PairsReadings at = ReadingsOnPairs(*pairs, {result.latitude, result.longitude}, offsets,
+                                               options_.sigma, options_.rangeKm);
+      if (!at.reception.within) {
+        result.status = RowResult::Status::Outside;
+        result.message =
+            "outside reception: " + OutsideText(*pairs, at.reception, options_.rangeKm);
+        return;
+      }
+      result.allReadings = at.readings;
+      result.given = AllReadings(count);
+      result.hasAccuracy = true;
+      result.accuracy = at.accuracy;
+      result.message = AccuracyMessage(at.accuracy);
+      result.status = RowResult::Status::Converted;
+      return;
+    }
+
+    // td1 and td2 as every fix needs them; td3 to tdN where the row gives them.
+    std::array<double, kMostReadings> observed{};
+    for (std::size_t i = 0; i < count; ++i) {
+      const int column = ReadingColumn(columns_, i);
+      if (i >= 2 && IsEmpty(Cell(record, column))) continue;
+      if (!Reading(record, column, ReadingName(i).c_str(), observed[i], result)) return;
+      result.given |= ReadingSet{1} << i;
+    }
+    std::optional<StartPosition> start;
+    if (!StartOf(record, start, result)) return;
+    if (result.given == AllReadings(2)) {
+      // Two readings, of pairs 1 and 2: the fix of two readings, as a run of two gives it.
+      std::string message;
+      const PreparedChain* chain =
+          chains_.Find(*gri, {pairs->letters[0], pairs->letters[1]}, message);
+      if (chain == nullptr) {
+        result.message = message;
+        return;
+      }
+      ConvertFix(record, *chain, {offsets[0], offsets[1]}, result);
+      return;
+    }
+    if (options_.completeReadings &&
+        !CompleteManyReadings(record, *pairs, offsets, start, observed, result)) {
+      return;
+    }
+    result.allReadings = observed;
+    std::optional<Place> from;
+    if (start) from = Place{start->latitude, start->longitude};
+    const ReadingsFix fix = FixFromReadings(
+        *pairs, {observed.data(), count}, {offsets.data(), count}, result.given, from,
+        options_.sigma, options_.rangeKm, [&](std::size_t first, std::size_t second) {
+          std::string message;
+          const PreparedChain* chain =
+              chains_.Find(pairs->gri, {pairs->letters[first], pairs->letters[second]}, message);
+          return chain == nullptr ? nullptr : &SearchOf(*chain);
+        });
+    result.message = fix.message;
+    result.readingLeftOut = fix.readingLeftOut;
+    result.latitude = fix.place.latitude;
+    result.longitude = fix.place.longitude;
+    result.passes = fix.passes;
+    switch (fix.status) {
+      case ReadingsFix::Status::Error:
+        result.status = RowResult::Status::Error;
+        return;
+      case ReadingsFix::Status::NoFix:
+        result.status = RowResult::Status::NoFix;
+        return;
+      case ReadingsFix::Status::Ambiguous:
+        result.ambiguous = true;
+        break;
+      case ReadingsFix::Status::Fix:
+        break;
+    }
+    result.status = RowResult::Status::Converted;
+    if (fix.alternative) {
+      result.hasAlternative = true;
+      result.alternative = *fix.alternative;
+    }
+    result.hasResiduals = true;
+    result.residuals = fix.residuals;
+    result.hasAccuracy = true;
+    result.accuracy = fix.accuracy;
+    AddMessage(result.message, AccuracyMessage(result.accuracy));
+  }
+
+  // --complete-readings over three to five readings, each as CompleteReadings does it.
+  bool CompleteManyReadings(const CsvRecord& record, const ReadingChain& pairs,
+                            const std::array<double, kMostReadings>& offsets,
+                            const std::optional<StartPosition>& start,
+                            std::array<double, kMostReadings>& observed, RowResult& result) const {
+    std::optional<PairsReadings> atStart;
+    if (start) {
+      atStart = ReadingsOnPairs(pairs, {start->latitude, start->longitude},
+                                {offsets.data(), pairs.count}, options_.sigma, options_.rangeKm);
+    }
+    for (std::size_t i = 0; i < pairs.count; ++i) {
+      if (Takes(result.given, i) &&
+          !CompleteReading(
+              record, i, PairReadingSpan(pairs.first->chain.ellipsoid(), pairs.pairs[i]),
+              offsets[i], atStart ? std::optional<double>(atStart->readings[i]) : std::nullopt,
+              observed[i], result)) {
+        return false;
+      }
+    }
+    return true;
   }
 
   // retd: a fix's readings on the target chain and pairs; outside the target's reception the
@@ -531,19 +713,31 @@ class RowConverter {
       atStart = ConvertPositionToReadings(chain, start->latitude, start->longitude, offsets);
     }
     for (std::size_t pair = 0; pair < kPairCount; ++pair) {
-      ReadingSpan span = PairReadingSpan(chain, pair);
-      span.low += offsets[pair];
-      span.high += offsets[pair];
-      const CompletedReading completed = CompleteShorthandReading(
-          pair == 0 ? "td1" : "td2", Cell(record, pair == 0 ? columns_.td1 : columns_.td2),
-          observed[pair], span, atStart ? std::optional<double>((*atStart)[pair]) : std::nullopt);
-      if (completed.outcome == CompletedReading::Outcome::Ambiguous) {
-        result.message = completed.message;
+      if (!CompleteReading(record, pair, PairReadingSpan(chain, pair), offsets[pair],
+                           atStart ? std::optional<double>((*atStart)[pair]) : std::nullopt,
+                           observed[pair], result)) {
         return false;
       }
-      observed[pair] = completed.reading;
-      AddMessage(result.completion, completed.message);
     }
+    return true;
+  }
+
+  // Reading `reading` (0 for td1) completed within its pair's span moved by its offset,
+  // against the start's reading if any. False, with the message, when it is ambiguous.
+  bool CompleteReading(const CsvRecord& record, std::size_t reading, ReadingSpan span,
+                       double offset, std::optional<double> atStart, double& observed,
+                       RowResult& result) const {
+    span.low += offset;
+    span.high += offset;
+    const CompletedReading completed = CompleteShorthandReading(
+        ReadingName(reading), Cell(record, ReadingColumn(columns_, reading)), observed, span,
+        atStart);
+    if (completed.outcome == CompletedReading::Outcome::Ambiguous) {
+      result.message = completed.message;
+      return false;
+    }
+    observed = completed.reading;
+    AddMessage(result.completion, completed.message);
     return true;
   }
 
@@ -836,6 +1030,8 @@ class RowWriter {
         added_(WithChainColumns(chainColumns_, AddedColumns(options))),
         placed_(PlaceAddedColumns(names_, added_)) {
     for (std::string_view column : added_) kinds_.push_back(AddedValueOf(column));
+    const auto residuals = std::find(added_.begin(), added_.end(), "residuals");
+    residualsAt_ = static_cast<std::size_t>(residuals - added_.begin()) - chainColumns_.size();
     if (options_.format == OutputFormat::Gpx) waypoints_ = MakeGpxWriter();
     if (options_.format == OutputFormat::GeoJson) waypoints_ = MakeGeoJsonWriter();
     if (options_.format == OutputFormat::Kml) waypoints_ = MakeKmlWriter();
@@ -904,8 +1100,11 @@ class RowWriter {
   // The command's added values, without the chain columns.
   void AddedValues(const RowResult& result) {
     values_.assign(added_.size() - chainColumns_.size(), std::string());
-    if (options_.emissionDelay && result.chain != nullptr) {
-      values_[values_.size() - 2] = EmissionDelaySourceText(*result.chain);
+    if (options_.emissionDelay && result.pairs != nullptr) {
+      values_[values_.size() - 2] =
+          EmissionDelaySourceText({result.pairs->emissionDelaySource.data(), result.pairs->count});
+    } else if (options_.emissionDelay && result.chain != nullptr) {
+      values_[values_.size() - 2] = EmissionDelaySourceText(result.chain->emissionDelaySource);
     }
     values_.back() = result.message;
     const bool converted = result.status == RowResult::Status::Converted;
@@ -930,15 +1129,17 @@ class RowWriter {
           AppendFixed(values_[10], *result.calibrationKm, 1);
         }
         if (result.hasTarget) TargetValues(result.target, &values_[kRetdTargetAt]);
+        if (result.hasResiduals) ResidualValues(result, values_[residualsAt_]);
         return;
-      case Command::Readings:
-        if (converted) {
-          AppendFixed(values_[0], result.readings[0], 2);
-          AppendFixed(values_[1], result.readings[1], 2);
+      case Command::Readings: {
+        const std::size_t count = options_.readingCount;
+        for (std::size_t i = 0; converted && i < count; ++i) {
+          AppendFixed(values_[i], count > 2 ? result.allReadings[i] : result.readings[i], 2);
         }
-        AccuracyValues(result, values_[2], values_[3]);
-        values_[4] = status;
+        AccuracyValues(result, values_[count], values_[count + 1]);
+        values_[count + 2] = status;
         return;
+      }
       case Command::Calibrate:
         if (converted) {
           AppendFixed(values_[0], result.offsets[0], 2);
@@ -961,6 +1162,20 @@ class RowWriter {
     if (!target.reception.within) return;
     AppendFixed(values[3], target.readings[0], 2);
     AppendFixed(values[4], target.readings[1], 2);
+  }
+
+  // "0.01 -0.02 4.79": each reading less the one computed at the fix, "-" for one not given.
+  void ResidualValues(const RowResult& result, std::string& text) const {
+    for (std::size_t i = 0; i < options_.readingCount; ++i) {
+      if (i > 0) text += ' ';
+      if (!Takes(result.given, i)) {
+        text += '-';
+        continue;
+      }
+      // No "-0.00": a residual that rounds to zero is written as zero.
+      const double residual = result.residuals[i];
+      AppendFixed(text, std::fabs(residual) < 0.005 ? 0.0 : residual, 2);
+    }
   }
 
   // The values of the chain columns that --chain auto adds, put before the command's: the
@@ -997,19 +1212,33 @@ class RowWriter {
     const std::array<double, kPairCount>& shownValues = onTarget    ? result.target.readings
                                                         : calibrate ? result.offsets
                                                                     : result.readings;
+    // A run of more readings shows all of the row's own.
+    const bool many = !onTarget && result.pairs != nullptr;
     Waypoint point;
     point.latitude = located ? result.latitude : std::numeric_limits<double>::quiet_NaN();
     point.longitude = located ? result.longitude : std::numeric_limits<double>::quiet_NaN();
     std::string chain;
     if (shown != nullptr) chain = ChainText(*shown);
+    if (many) chain = PairsText(*result.pairs);
     point.name = std::string(Cell(record, columns_.name));
     if (point.name.empty()) point.name = "line " + std::to_string(record.line);
     point.description = std::string(Cell(record, columns_.comment));
     if (located) {
       std::string values;
-      AppendFixed(values, shownValues[0], 2);
-      values += ' ';
-      AppendFixed(values, shownValues[1], 2);
+      if (many) {
+        for (std::size_t i = 0; i < result.pairs->count; ++i) {
+          if (i > 0) values += ' ';
+          if (Takes(result.given, i)) {
+            AppendFixed(values, result.allReadings[i], 2);
+          } else {
+            values += '-';
+          }
+        }
+      } else {
+        AppendFixed(values, shownValues[0], 2);
+        values += ' ';
+        AppendFixed(values, shownValues[1], 2);
+      }
       const char* what = calibrate ? " offsets " : " readings ";
       point.comment = chain + what + values;
       // An ambiguous fix or a poor crossing says so where a chart plotter shows it.
@@ -1048,13 +1277,16 @@ class RowWriter {
   std::vector<std::string_view> fields_;
   std::vector<std::string> values_;
   std::array<std::string, 3> chainValues_;
+  std::size_t residualsAt_ = 0;  // among the command's added values, with more readings
 };
 
-std::vector<std::string_view> RequiredColumns(Command command) {
+std::vector<std::string_view> RequiredColumns(Command command, std::size_t readingCount) {
+  constexpr std::string_view kReadings[] = {"td1", "td2", "td3", "td4", "td5"};
   switch (command) {
     case Command::Fix:
     case Command::Retd:
-      return {"td1", "td2"};
+      return {std::begin(kReadings),
+              std::begin(kReadings) + std::max<std::size_t>(2, readingCount)};
     case Command::Readings:
       return {"lat", "lon"};
     case Command::Calibrate:
@@ -1091,10 +1323,10 @@ std::string WideRowMessage(const CsvRecord& record, std::size_t width, char sepa
 // the conversion reads, its numbers' decimal commas read as points.
 class DecimalMark {
  public:
-  DecimalMark(char separator, const ColumnIndex& columns)
+  DecimalMark(char separator, const ColumnIndex& columns, std::size_t readingCount)
       : allowed_(AllowsDecimalComma(separator)),
         comma_(separator == ';'),
-        numbers_(NumberColumns(columns)) {}
+        numbers_(NumberColumns(columns, readingCount)) {}
 
   bool comma() const { return comma_; }
 
@@ -1127,7 +1359,7 @@ class DecimalMark {
  private:
   const bool allowed_;
   bool comma_;
-  const std::array<int, 8> numbers_;
+  const std::vector<int> numbers_;
   CsvRecord readable_;
 };
 
@@ -1226,7 +1458,7 @@ bool ListConversion::Start(std::string& message) {
               "near_lon";
     return false;
   }
-  for (std::string_view required : RequiredColumns(s.options.command)) {
+  for (std::string_view required : RequiredColumns(s.options.command, s.options.readingCount)) {
     const bool present = std::any_of(s.names.begin(), s.names.end(), [&](const std::string& name) {
       return NamesColumn(name, required);
     });
@@ -1254,7 +1486,7 @@ RowTotals ListConversion::Run(std::ostream& out, std::ostream& notes, ProgressLi
   for (int job = 0; job < jobs; ++job) {
     converters.emplace_back(s.options, chains, s.columns, s.calibration);
   }
-  DecimalMark decimalMark(separator, s.columns);
+  DecimalMark decimalMark(separator, s.columns, s.options.readingCount);
   // calibrate holds its rows: a row's status waits for the median of all.
   const bool holdRows = s.options.command == Command::Calibrate;
   std::deque<HeldRow> held;
@@ -1328,7 +1560,8 @@ RowTotals ListConversion::Run(std::ostream& out, std::ostream& notes, ProgressLi
       if (holdRows) {
         held.push_back({row.record, row.text, result, row.decimalComma});
       } else {
-        if (result.status != RowResult::Status::Converted || result.ambiguous) {
+        if (result.status != RowResult::Status::Converted || result.ambiguous ||
+            result.readingLeftOut) {
           s.Note(notes, progress, row.record.line, result.message);
         }
         if (!writer.Write(row.record, result, row.decimalComma)) ++totals.leftOut;

@@ -10,6 +10,11 @@ bool CheckOptionsChain(const BatchOptions& options, ChainCatalog& catalog, std::
   if (options.chain && catalog.Find(*options.chain, options.pairs, message) == nullptr) {
     return false;
   }
+  if (options.chain && options.readingCount > 2 &&
+      catalog.FindReadingChain(*options.chain, {options.readingPairs.data(), options.readingCount},
+                               message) == nullptr) {
+    return false;
+  }
   // retd's target, where the options name it: on the rows' chain its pairs as --to-pairs.
   const std::optional<std::int32_t> target = options.toChain ? options.toChain : options.chain;
   if (options.command != Command::Retd || !target) return true;

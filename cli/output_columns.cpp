@@ -28,12 +28,14 @@ OutputColumns PlaceAddedColumns(std::span<const std::string> names,
 
 AddedValue AddedValueOf(std::string_view column) {
   constexpr std::string_view kNumbers[] = {
-      "lat", "lon", "passes", "crossing_deg", "error_m",        "alt_lat", "alt_lon",
-      "td1", "td2", "asf1",   "asf2",         "calibration_km", "to_td1",  "to_td2"};
+      "lat",     "lon",    "passes", "crossing_deg", "error_m", "alt_lat",
+      "alt_lon", "td1",    "td2",    "asf1",         "asf2",    "calibration_km",
+      "to_td1",  "to_td2", "td3",    "td4",          "td5"};
   if (std::find(std::begin(kNumbers), std::end(kNumbers), column) != std::end(kNumbers)) {
     return AddedValue::Number;
   }
   if (column == "lat_dm" || column == "lon_dm") return AddedValue::DegreesMinutes;
+  if (column == "residuals") return AddedValue::NumberList;
   return AddedValue::Text;
 }
 

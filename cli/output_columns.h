@@ -27,8 +27,9 @@ OutputColumns PlaceAddedColumns(std::span<const std::string> names,
                                 std::span<const std::string_view> added);
 
 // What an added column holds: a decimal number (a JSON number in GeoJSON, its decimal mark
-// the list's in CSV), a position in degrees and minutes (its decimal mark the list's), or text.
-enum class AddedValue { Number, DegreesMinutes, Text };
+// the list's in CSV), a position in degrees and minutes (its decimal mark the list's),
+// numbers separated by blanks, as the residuals (their decimal mark the list's), or text.
+enum class AddedValue { Number, DegreesMinutes, NumberList, Text };
 AddedValue AddedValueOf(std::string_view column);
 
 }  // namespace dialgp

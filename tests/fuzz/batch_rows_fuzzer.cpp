@@ -76,9 +76,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.pairs = {'W', 'X'};
   options.near = StartPosition{55.0, 37.0};
   options.quiet = (data[0] & 0x80) != 0;
+  // Three readings, W, X and Y, where the command takes them.
+  const bool threeReadings = (data[0] & 0x20) != 0 && options.command != Command::Calibrate;
+  if (threeReadings) {
+    options.readingCount = 3;
+    options.readingPairs = {'W', 'X', 'Y', ' ', ' '};
+  }
   // A headerless list named by --columns: every record is a row.
   const bool named = (data[0] & 0x40) != 0;
   if (named) options.columns = {"td1", "td2", "lat", "lon", "near_lat", "near_lon", "gri", "name"};
+  if (named && threeReadings) options.columns.push_back("td3");
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
   std::istringstream input(text);
