@@ -7,6 +7,8 @@
 // with good starts, on chain 8000's heartland and its wide area and on the North American
 // chain 9960; the crossing search's build per chain. `fix --chain auto` over North America:
 // the started fixes a row costs.
+// `fix` of rows of three and four readings beside the same rows' first two, with and without
+// starts, on the Northeast U.S. chain 9960.
 // And `fix --calibration` on a made-up land-path field: the position error of 10,000 points
 // without calibration, with the marks' median offset and with the field of 200 marks.
 #include <benchmark/benchmark.h>
@@ -38,6 +40,7 @@
 #include "text/number_text.h"
 #include "rows/offset_field.h"
 #include "rows/offset_spread.h"
+#include "rows/readings_fix.h"
 #include "rows/row_conversion.h"
 #include "chain/ellipsoid.h"
 #include "fix/crossing_search.h"
@@ -607,6 +610,80 @@ void FixCalibratedOnALandPathField(benchmark::State& state) {
   state.counters["calibrated_rows_per_s"] = static_cast<double>(points.size()) / best;
 }
 BENCHMARK(FixCalibratedOnALandPathField)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+// Rows of 9960's Gulf of Maine and its approaches with their readings on W, X, Y and Z to
+// 0.01 us and a start 10 to 30 km off, as a list of the first `count` readings.
+std::string ManyReadingsList(std::size_t rows, std::size_t count, bool started) {
+  std::string message;
+  const ReadingChain* pairs = Catalog().FindReadingChain(9960, std::string("WXYZ"), message);
+  if (pairs == nullptr) throw std::runtime_error(message);
+  std::mt19937_64 random(20261225);
+  std::uniform_real_distribution<double> latitude(41.0, 45.0);
+  std::uniform_real_distribution<double> longitude(-72.0, -66.0);
+  std::uniform_real_distribution<double> offset(-0.2, 0.2);
+  const std::array<double, 4> none{};
+  std::string text;
+  for (std::size_t k = 0; k < count; ++k) text += (k == 0 ? "td" : ",td") + std::to_string(k + 1);
+  text += started ? ",near_lat,near_lon\n" : "\n";
+  for (std::size_t i = 0; i < rows; ++i) {
+    const Place position{latitude(random), longitude(random)};
+    const PairsReadings at = ReadingsOnPairs(*pairs, position, none, 0.1, 2000.0);
+    for (std::size_t k = 0; k < count; ++k) {
+      if (k > 0) text += ',';
+      AppendFixed(text, std::round(at.readings[k] * 100.0) / 100.0, 2);
+    }
+    if (started) {
+      text += ',';
+      AppendFixed(text, position.latitude + offset(random), 4);
+      text += ',';
+      AppendFixed(text, position.longitude + offset(random), 4);
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+void ThreeAndFourReadingsBesideTwo(benchmark::State& state) {
+  constexpr std::size_t kRows = 100000;
+  constexpr std::array<const char*, 3> kPairs = {"WX", "WXY", "WXYZ"};
+  std::array<std::array<std::string, 2>, 3> lists;
+  for (std::size_t n = 0; n < kPairs.size(); ++n) {
+    for (const bool started : {true, false}) {
+      lists[n][started ? 0 : 1] = ManyReadingsList(kRows, n + 2, started);
+    }
+  }
+  std::array<std::array<double, 2>, 3> best{};
+  for (auto& row : best) row = {1e9, 1e9};
+  for (auto _ : state) {
+    double total = 0.0;
+    for (std::size_t n = 0; n < kPairs.size(); ++n) {
+      BatchOptions options;
+      options.command = Command::Fix;
+      options.chain = 9960;
+      options.quiet = true;
+      options.readingCount = n + 2;
+      for (std::size_t k = 0; k < n + 2; ++k) options.readingPairs[k] = kPairs[n][k];
+      options.pairs = {kPairs[n][0], kPairs[n][1]};
+      for (std::size_t started = 0; started < 2; ++started) {
+        const double seconds = ConvertList(options, lists[n][started]);
+        best[n][started] = std::min(best[n][started], seconds);
+        total += seconds;
+      }
+    }
+    state.SetIterationTime(total);
+  }
+  const char* names[] = {"two", "three", "four"};
+  for (std::size_t n = 0; n < kPairs.size(); ++n) {
+    state.counters[std::string(names[n]) + "_started_rows_per_s"] =
+        static_cast<double>(kRows) / best[n][0];
+    state.counters[std::string(names[n]) + "_bare_rows_per_s"] =
+        static_cast<double>(kRows) / best[n][1];
+  }
+}
+BENCHMARK(ThreeAndFourReadingsBesideTwo)
     ->UseManualTime()
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
