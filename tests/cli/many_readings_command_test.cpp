@@ -215,6 +215,25 @@ TEST(ManyReadingsCommand, TheWaypointFormatsCarryEveryReadingAndTheResiduals) {
       << kml.output;
 }
 
+TEST(ManyReadingsCommand, RetdAndShorthandReadingsTakeThreeReadings) {
+  // Jeffreys Ledge's readings on 9960 W, X and Y written with their last three digits: each
+  // completed, the fix from all three, then read on X and Y.
+  const CommandRun run = Batch({"retd", "--chain", "9960", "--pairs", "W,X,Y", "--to-pairs", "X,Y",
+                                "--near", "42.5,-70", "--complete-readings", "-"},
+                               "td1,td2,td3\n590.9,758.8,362.9\n");
+  ASSERT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  const Table out(run.output);
+  EXPECT_EQ(out.Cell(0, "status"), "fix");
+  EXPECT_NEAR(out.Number(0, "lat"), 42.8334, 0.0002);
+  EXPECT_NEAR(out.Number(0, "lon"), -70.2333, 0.0002);
+  EXPECT_EQ(out.Cell(0, "to_pair1") + out.Cell(0, "to_pair2"), "XY");
+  EXPECT_NEAR(out.Number(0, "to_td1"), 25758.8, 0.06);
+  EXPECT_NEAR(out.Number(0, "to_td2"), 44362.9, 0.06);
+  EXPECT_EQ(out.Cell(0, "message"),
+            "td1 590.9 read as 13590.90; td2 758.8 read as 25758.80; td3 362.9 read as 44362.90");
+}
+
 TEST(ManyReadingsCommand, OptionsOfTwoPairsRefuseMoreReadings) {
   struct Case {
     std::vector<std::string> arguments;
