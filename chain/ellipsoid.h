@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -48,19 +49,41 @@ class Ellipsoid {
   EllipsoidTerms terms_;
 };
 
+// The datums of the transmitter files, as the code tells them apart.
+enum class DatumId { Wgs72, Nad, Wgs84 };
+
+// Everything that names a datum or follows from it, in one row of the table.
 struct Datum {
-  std::int32_t number;               // the answer that selects it
-  std::string_view name;
+  DatumId id;
+  std::int32_t number;               // the dialogue's answer that selects it
+  std::string_view name;             // as the dialogue offers it and the coverage map names it
+  std::string_view option;           // as --datum and the page's requests name it
+  std::string_view displayName;      // as the page shows it
   std::string_view transmitterFile;  // in the current directory, trailing point included
   double semiMajorAxis;
   double semiMinorAxis;
 };
 
 inline constexpr std::array<Datum, 3> kDatums{{
-    {1, "WGS-72", "FWGS72.", 6378135.0, 6356750.52},
-    {2, "NAD", "FNAD.", 6378206.4, 6356583.8},
-    {3, "WGS-84", "FWGS84.", 6378137.0, 6356752.3142},
+    {DatumId::Wgs72, 1, "WGS-72", "wgs72", "WGS 72", "FWGS72.", 6378135.0, 6356750.52},
+    {DatumId::Nad, 2, "NAD", "nad", "NAD", "FNAD.", 6378206.4, 6356583.8},
+    {DatumId::Wgs84, 3, "WGS-84", "wgs84", "WGS 84", "FWGS84.", 6378137.0, 6356752.3142},
 }};
+
+// Each datum's row stands at the place of its id.
+static_assert([] {
+  for (std::size_t i = 0; i < kDatums.size(); ++i) {
+    if (static_cast<std::size_t>(kDatums[i].id) != i) return false;
+  }
+  return true;
+}());
+
+[[nodiscard]] constexpr const Datum& DatumOf(DatumId id) {
+  return kDatums[static_cast<std::size_t>(id)];
+}
+
+// The datum of the batch commands and the page when none is named.
+inline constexpr DatumId kDefaultDatum = DatumId::Wgs84;
 
 // The ellipsoid of a datum of the table.
 inline Ellipsoid EllipsoidOf(const Datum& datum) {

@@ -119,10 +119,12 @@ void AddSharedOptions(CLI::App& command, BatchOptions& options, std::string* nea
                       std::string& emissionDelay, bool withInput) {
   command
       .add_option("--datum", options.datum,
-                  "wgs84, wgs72 or nad, in any case (WGS84, WGS-72; default wgs84)")
+                  DatumChoices(false) + ", in any case (WGS84, WGS-72; default " +
+                      std::string(DatumOf(kDefaultDatum).option) + ")")
       ->check([](const std::string& name) {
-        return DatumNamed(name) != nullptr ? std::string()
-                                           : "the datum is wgs84, wgs72 or nad: '" + name + "'";
+        return DatumNamed(name) != nullptr
+                   ? std::string()
+                   : "the datum is " + DatumChoices(false) + ": '" + name + "'";
       });
   command.add_option("--stations", options.stations,
                      "folder of the transmitter files (default: the current folder if it holds "
@@ -208,14 +210,30 @@ std::string DatumKey(std::string_view name) {
 
 const Datum* DatumNamed(std::string_view name) {
   const std::string key = DatumKey(name);
-  const std::string_view file = key == "wgs84"   ? "FWGS84."
-                                : key == "wgs72" ? "FWGS72."
-                                : key == "nad"   ? "FNAD."
-                                                 : "";
   for (const Datum& datum : kDatums) {
-    if (datum.transmitterFile == file) return &datum;
+    if (datum.option == key) return &datum;
   }
   return nullptr;
+}
+
+std::array<const Datum*, kDatums.size()> ListedDatums() {
+  std::array<const Datum*, kDatums.size()> listed{&DatumOf(kDefaultDatum)};
+  std::size_t next = 1;
+  for (const Datum& datum : kDatums) {
+    if (datum.id != kDefaultDatum) listed[next++] = &datum;
+  }
+  return listed;
+}
+
+std::string DatumChoices(bool withDisplayNames) {
+  const auto listed = ListedDatums();
+  std::string text;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    text += i == 0 ? "" : i + 1 == listed.size() ? " or " : ", ";
+    text += listed[i]->option;
+    if (withDisplayNames) text += " (" + std::string(listed[i]->displayName) + ")";
+  }
+  return text;
 }
 
 std::optional<StartPosition> ParseStartPosition(const std::string& text, std::string& message) {

@@ -23,9 +23,17 @@ struct ParsedCommandLine {
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 
-// The datum of an option's name: "wgs84", "wgs72" or "nad" (any other name is WGS 84's, the
-// default: the options check the name first).
+// The datum of an option's name: its option name in the datum table ("wgs84", "wgs72",
+// "nad") in any case, its other characters ignored ("WGS-84"); nullptr for any other name.
 const Datum* DatumNamed(std::string_view name);
+
+// The datums as the batch commands and the page list them: the default first, then the
+// others in the table's order.
+std::array<const Datum*, kDatums.size()> ListedDatums();
+
+// "wgs84, wgs72 or nad"; with the names the page shows, "wgs84 (WGS 84), wgs72 (WGS 72) or
+// nad (NAD)".
+std::string DatumChoices(bool withDisplayNames);
 
 // "41.5,-70.25" or "41 30 N,70 15 W": a start position; or nullopt.
 std::optional<StartPosition> ParseStartPosition(const std::string& text, std::string& message);

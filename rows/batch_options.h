@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chain/ellipsoid.h"
 #include "stations/chain_catalog.h"
 
 namespace dialgp {
@@ -28,7 +29,7 @@ struct StartPosition {
 
 struct BatchOptions {
   Command command = Command::Fix;
-  std::string datum = "wgs84";
+  std::string datum{DatumOf(kDefaultDatum).option};  // as DatumNamed reads it
   std::optional<std::string> stations;  // folder of the transmitter files
   std::optional<std::int32_t> chain;    // GRI
   // fix --chain auto: each row's chain and pairs chosen among all the file's from its readings

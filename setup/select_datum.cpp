@@ -2,7 +2,7 @@
 #include "setup/select_datum.h"
 
 #include <cstdint>
-#include <string_view>
+#include <string>
 
 #include "recordio/record_io.h"
 #include "setup/select_stations.h"
@@ -10,8 +10,18 @@
 namespace dialgp {
 namespace {
 
-constexpr std::string_view kDatumQuestion = "  ENTER DATUM,  1=WGS-72 , 2=NAD , 3=WGS-84 ";
-static_assert(kDatumQuestion.size() == 44);
+// "  ENTER DATUM,  1=WGS-72 , 2=NAD , 3=WGS-84 ": each datum's answer and name, in the
+// table's order.
+std::string DatumQuestion() {
+  std::string question = "  ENTER DATUM, ";
+  for (const Datum& datum : kDatums) {
+    question += &datum == &kDatums.front() ? " " : " , ";
+    question += static_cast<char>('0' + datum.number);
+    question += '=';
+    question += datum.name;
+  }
+  return question + ' ';
+}
 
 const Datum* FindDatum(std::int32_t number) {
   for (const Datum& datum : kDatums) {
@@ -23,9 +33,10 @@ const Datum* FindDatum(std::int32_t number) {
 }  // namespace
 
 void SelectDatum(Ellipsoid& ellipsoid) {
+  const std::string question = DatumQuestion();
   const Datum* datum = nullptr;
   while (datum == nullptr) {
-    WriteList({kDatumQuestion});
+    WriteList({question});
     std::int32_t number = 0;
     ReadFormatted(kConsoleUnit, "(I1)", kToMatchingParenthesis, {number});
     datum = FindDatum(number);

@@ -39,16 +39,21 @@ struct OnDatum {
 };
 
 OnDatum PositionOnDatum(const ChainStation& station, const Datum& datum) {
-  if (datum.transmitterFile == "FWGS72.") {
-    return {Hundredths(Wgs84ToWgs72(Degrees(station.wgs84))),
-            "WGS 84 to WGS 72 by EPSG:1238 inverted", {}};
-  }
-  if (datum.transmitterFile == "FNAD.") {
-    const Nad27Conversion nad = Wgs84ToNad27(Degrees(station.wgs84));
-    if (!nad.ok) return {std::nullopt, {}, nad.message};
-    std::string conversion = "WGS 84 to NAD 27 by PROJ's " + nad.transformation;
-    if (nad.accuracyMetres > 0.0) conversion += ", about " + Fixed(nad.accuracyMetres, 0) + " m";
-    return {Hundredths(nad.nad27), conversion, {}};
+  switch (datum.id) {
+    case DatumId::Wgs72:
+      return {Hundredths(Wgs84ToWgs72(Degrees(station.wgs84))),
+              "WGS 84 to WGS 72 by EPSG:1238 inverted", {}};
+    case DatumId::Nad: {
+      const Nad27Conversion nad = Wgs84ToNad27(Degrees(station.wgs84));
+      if (!nad.ok) return {std::nullopt, {}, nad.message};
+      std::string conversion = "WGS 84 to NAD 27 by PROJ's " + nad.transformation;
+      if (nad.accuracyMetres > 0.0) {
+        conversion += ", about " + Fixed(nad.accuracyMetres, 0) + " m";
+      }
+      return {Hundredths(nad.nad27), conversion, {}};
+    }
+    case DatumId::Wgs84:
+      break;
   }
   return {station.wgs84, "as given", {}};
 }
@@ -74,7 +79,8 @@ std::string StationName(std::int32_t gri, const ChainStation& station) {
 
 std::optional<StationFault> DelayFault(const StationChain& chain) {
   for (const ChainStation& station : chain.secondaries) {
-    const double baseline = BaselineDelay(kDatums[2], chain.master.wgs84, station.wgs84);
+    const double baseline =
+        BaselineDelay(DatumOf(DatumId::Wgs84), chain.master.wgs84, station.wgs84);
     const std::string name = StationName(chain.gri, station);
     if (station.codingDelay && station.emissionDelay) {
       const double computed = *station.codingDelay + baseline;

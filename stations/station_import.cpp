@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The datums in the order the summary shows them: the table's own first.
-constexpr std::array<std::size_t, 3> kDatumOrder{2, 0, 1};
+constexpr std::array<DatumId, 3> kDatumOrder{DatumId::Wgs84, DatumId::Wgs72, DatumId::Nad};
 
 int Refuse(const std::string& text) {
   std::cerr << "dialgp: " << text << '\n';
@@ -157,9 +157,9 @@ int RunStationImport(const StationImportOptions& options) {
   }
   std::vector<DatumFile> files;
   bool present = false;
-  for (std::size_t which : kDatumOrder) {
+  for (DatumId id : kDatumOrder) {
     DatumFile& file = files.emplace_back();
-    file.datum = &kDatums[which];
+    file.datum = &DatumOf(id);
     file.path = fs::path(options.folder) / std::string(file.datum->transmitterFile);
     std::optional<std::string> text = ReadWhole(file.path, file.existed);
     if (!text) return Refuse(file.path.string() + ": cannot be read");

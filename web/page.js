@@ -24,7 +24,7 @@
   var chainsOfDatum = [];
   var chainsMissing = false;  // #message says that the datum has no chains
 
-  var datumNames = { wgs84: 'WGS 84', wgs72: 'WGS 72', nad: 'NAD' };
+  var datumNames = {};  // each datum's name by its value, as the module lists them
 
   // Sample lists for the example button: the README's spots on chain 8000.
   var examples = {
@@ -96,24 +96,33 @@
 
   // ---- the module ----------------------------------------------------------------------
 
+  // The parsed JSON of an answer of one of the module's page functions, which the module
+  // then frees.
+  function parseAnswer(answer) {
+    if (!answer) throw new Error('no answer from the converter');
+    try {
+      return JSON.parse(module.UTF8ToString(answer));
+    } finally {
+      module._dialgp_page_free(answer);
+    }
+  }
+
   // Calls one of the module's page functions on a UTF-8 copy of `text` and returns the
-  // parsed JSON it answers with; the module's answer is freed by the module.
+  // parsed JSON it answers with.
   function callModule(exported, text) {
     var size = module.lengthBytesUTF8(text) + 1;
     var argument = module._malloc(size);
     if (!argument) throw new Error('no memory for a text of ' + size + ' bytes');
     try {
       module.stringToUTF8(text, argument, size);
-      var answer = exported(argument);
-      if (!answer) throw new Error('no answer from the converter');
-      try {
-        return JSON.parse(module.UTF8ToString(answer));
-      } finally {
-        module._dialgp_page_free(answer);
-      }
+      return parseAnswer(exported(argument));
     } finally {
       module._free(argument);
     }
+  }
+
+  function datums() {
+    return parseAnswer(module._dialgp_page_datums());
   }
 
   function chains(datum) {
@@ -210,6 +219,16 @@
       form.chain.value = String(chainsOfDatum[0].gri);
       refillPairs(false);
     }
+  }
+
+  // The datums the module converts on, its default first and chosen.
+  function fillDatums() {
+    var answer = datums();
+    var listed = answer.ok && Array.isArray(answer.datums) ? answer.datums : [];
+    fillSelect(form.datum, listed.map(function (d) {
+      datumNames[d.value] = d.name;
+      return { value: d.value, text: d.name };
+    }));
   }
 
   function refillChains() {
@@ -675,6 +694,7 @@
       module = instance;
       status.ready = true;
       showMessage('Ready: paste or read a list, or fill in an example, then Convert.', 'info');
+      fillDatums();
       refillChains();
       setBusy(false);
     }).catch(failed);

@@ -31,7 +31,7 @@ using nlohmann::json;
 // The name the notes give the list: "list:3: ...".
 constexpr const char* kInputName = "list";
 
-constexpr const char* kUnknownDatum = "the datum is wgs84 (WGS 84), wgs72 (WGS 72) or nad (NAD)";
+std::string UnknownDatum() { return "the datum is " + DatumChoices(true); }
 
 // The command line's words for its options, and the page's controls that stand for them, in
 // the order they are replaced in a message.
@@ -236,7 +236,7 @@ std::optional<BatchOptions> OptionsOf(const json& request, const std::string& fo
   }
   options.datum = Text(request, "datum");
   if (DatumNamed(options.datum) == nullptr) {
-    message = kUnknownDatum;
+    message = UnknownDatum();
     return std::nullopt;
   }
   options.stations = folder;
@@ -385,9 +385,18 @@ std::vector<PlotPoint> PointsOf(const json& table, Command command) {
 
 }  // namespace
 
+std::string DatumsResponse() {
+  json datums = json::array();
+  for (const Datum* datum : ListedDatums()) {
+    datums.push_back({{"value", std::string(datum->option)},
+                      {"name", std::string(datum->displayName)}});
+  }
+  return Dump(json{{"ok", true}, {"datums", datums}});
+}
+
 std::string ChainsResponse(std::string_view datumName, const std::string& stationsFolder) {
   const Datum* datum = DatumNamed(datumName);
-  if (datum == nullptr) return Refused(kUnknownDatum);
+  if (datum == nullptr) return Refused(UnknownDatum());
   ChainCatalog catalog(*datum, stationsFolder);
   if (!catalog.ok()) return Refused(catalog.message());
   json chains = json::array();

@@ -2,7 +2,7 @@
 // the response it shows, as JSON. The conversions are the batch commands' own, run on the
 // transmitter files built into the page, so the page gives the same bytes as the command line.
 //
-// Request:  {"command": "fix" | "readings", "datum": "wgs84" | "wgs72" | "nad",
+// Request:  {"command": "fix" | "readings", "datum": a value of DatumsResponse ("wgs84"),
 //            "chain": "8000", "pair1": "W", "pair2": "X", "near": "LAT,LON" or "",
 //            "asf": "A1,A2" or "", "format": "csv" | "gpx" | "geojson" | "kml",
 //            "input": "...", "plotWidth": the picture's width in pixels (720 when absent)}
@@ -17,6 +17,10 @@
 #include <string_view>
 
 namespace dialgp::web {
+
+// {"ok": true, "datums": [{"value": "wgs84", "name": "WGS 84"}, ...]}: the datums a request
+// can name, as the page offers them (the default first).
+std::string DatumsResponse();
 
 // {"ok": true, "chains": [{"gri": 7950, "secondaries": ["W", "X"]}, ...]} for the datum's
 // built-in transmitter file in `stationsFolder`, or {"ok": false, "message": "..."}.

@@ -1,7 +1,8 @@
-// The functions the page's script calls: each takes a UTF-8 string and returns a JSON text
-// that the script frees with dialgp_page_free. The transmitter files are built into the
-// module's file system under /data, and the module works there, so that its messages name
-// the files as the command line run beside them does ("no chain 9999 in FWGS84.").
+// The functions the page's script calls: each returns a JSON text that the script frees with
+// dialgp_page_free (the chains and the conversion for a UTF-8 string it passes). The
+// transmitter files are built into the module's file system under /data, and the module
+// works there, so that its messages name the files as the command line run beside them does
+// ("no chain 9999 in FWGS84.").
 #include <emscripten/emscripten.h>
 #include <unistd.h>
 
@@ -30,6 +31,8 @@ char* Copy(const std::string& text) {
 }  // namespace
 
 extern "C" {
+
+EMSCRIPTEN_KEEPALIVE char* dialgp_page_datums() { return Copy(dialgp::web::DatumsResponse()); }
 
 EMSCRIPTEN_KEEPALIVE char* dialgp_page_chains(const char* datum) {
   return Copy(dialgp::web::ChainsResponse(datum, StationsFolder()));

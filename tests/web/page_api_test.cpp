@@ -252,6 +252,22 @@ TEST(PageApi, ThePictureHasTheStationsAndEachConvertedPointWhereTheTableHasIt) {
   EXPECT_EQ(svg.select_nodes("//g[@id='points']/circle[contains(@class,'poor')]").size(), 0u);
 }
 
+// The page offers each datum of the table once, the command line's default first and under
+// the name it shows, and each value it offers is one that a request may name.
+TEST(PageApi, DatumsAreTheTablesWithTheDefaultFirst) {
+  const json answer = json::parse(DatumsResponse());
+  ASSERT_TRUE(answer["ok"].get<bool>());
+  EXPECT_EQ(answer["datums"].dump(),
+            R"([{"name":"WGS 84","value":"wgs84"},{"name":"WGS 72","value":"wgs72"},)"
+            R"({"name":"NAD","value":"nad"}])");
+  for (const json& datum : answer["datums"]) {
+    SCOPED_TRACE(datum.dump());
+    EXPECT_TRUE(json::parse(ChainsResponse(datum["value"].get<std::string>(), kData))["ok"]);
+  }
+  const json unknown = Convert({{"command", "fix"}, {"datum", "ed50"}, {"input", "td1,td2\n"}});
+  EXPECT_EQ(unknown["message"], "the datum is wgs84 (WGS 84), wgs72 (WGS 72) or nad (NAD)");
+}
+
 TEST(PageApi, ChainsAreTheFilesChains) {
   const json chains = json::parse(ChainsResponse("wgs84", kData));
   ASSERT_TRUE(chains["ok"].get<bool>());
