@@ -109,11 +109,11 @@ StationDistances DistancesOf(const ChainModel& chain, const ReadingsWithGradient
 // False when no point within `radius` metres of the position the distances are measured at
 // lies within reception: a station farther than the range from all of them, or each within a
 // station's clearance. A radius of 0 tests the position itself.
-bool ReachesReception(const StationDistances& distances, double range, double radius) {
+bool StationsReachReception(const StationDistances& distances, double range, double radius) {
   for (std::size_t k = 0; k < distances.metres.size(); ++k) {
-    if (!distances.present[k]) continue;
-    if (distances.metres[k] - radius > range) return false;
-    if (distances.metres[k] + radius < kStationClearanceMetres) return false;
+    if (distances.present[k] && !ReachesReception(distances.metres[k], range, radius)) {
+      return false;
+    }
   }
   return true;
 }
@@ -249,7 +249,7 @@ bool CrossingSearch::MakeCell(double latitude, double longitude, double halfLati
   const ReadingsWithGradients at =
       DialReadingsWithGradientsAt(chain_, cell.latitude, cell.longitude);
   const StationDistances distances = DistancesOf(chain_, at);
-  if (!ReachesReception(distances, range_, cell.radius)) return false;
+  if (!StationsReachReception(distances, range_, cell.radius)) return false;
   cell.readings = at.readings;
   cell.gradients = at.gradients;
 
@@ -370,7 +370,7 @@ void CrossingSearch::Index() {
 
 bool CrossingSearch::InReception(double latitude, double longitude) const {
   const ReadingsWithGradients at = DialReadingsWithGradientsAt(chain_, latitude, longitude);
-  return ReachesReception(DistancesOf(chain_, at), range_, 0.0);
+  return StationsReachReception(DistancesOf(chain_, at), range_, 0.0);
 }
 
 void CrossingSearch::Find(const std::array<double, kPairCount>& readings,
@@ -398,11 +398,11 @@ std::optional<Crossing> CrossingSearch::CrossingOf(const FixSolution& solution) 
   const StationDistances distances =
       DistancesOf(chain_, pass.masterDistance, pass.secondaryDistance);
   // Within a few metres of the edge of reception the fix's own distances decide.
-  if (!ReachesReception(distances, range_, -kLastPassMetres)) {
-    if (!ReachesReception(distances, range_, kLastPassMetres)) return std::nullopt;
+  if (!StationsReachReception(distances, range_, -kLastPassMetres)) {
+    if (!StationsReachReception(distances, range_, kLastPassMetres)) return std::nullopt;
     const ReadingsWithGradients at =
         DialReadingsWithGradientsAt(chain_, solution.latitude, solution.longitude);
-    if (!ReachesReception(DistancesOf(chain_, at), range_, 0.0)) return std::nullopt;
+    if (!StationsReachReception(DistancesOf(chain_, at), range_, 0.0)) return std::nullopt;
   }
   return Crossing{solution.latitude, solution.longitude, pass.masterDistance[0], solution.passes,
                   GradientsOf(chain_, pass)};
@@ -516,7 +516,7 @@ void CrossingSearch::Solve(const std::array<double, kPairCount>& readings, doubl
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
     if (!(std::fabs(at.readings[pair] - readings[pair]) <= kReadingTolerance)) return;
   }
-  if (!ReachesReception(DistancesOf(chain_, at), range_, 0.0)) return;
+  if (!StationsReachReception(DistancesOf(chain_, at), range_, 0.0)) return;
   for (const Crossing& crossing : crossings) {
     if (NearbyMetres(chain_.ellipsoid(), crossing.latitude, crossing.longitude, solution.latitude,
                      solution.longitude) < kSameCrossingMetres) {

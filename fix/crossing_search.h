@@ -18,14 +18,12 @@
 
 #include "chain/chain_model.h"
 #include "chain/dial_readings.h"
+#include "chain/reception_rule.h"
 #include "fix/solve_fix.h"
 #include "fix/sphere_crossings.h"
 
 namespace dialgp {
 
-// Positions closer to a transmitter than this are outside reception: the ground-wave
-// correction's curve diverges at a station, and no receiver reads a chain next to one.
-inline constexpr double kStationClearanceMetres = 1000.0;
 // Crossings closer together than this are one.
 inline constexpr double kSameCrossingMetres = 100.0;
 // The largest reception the search covers: within a quarter of the earth's circumference of

@@ -42,18 +42,16 @@ std::string StationLabel(const StationPlace& station) {
   return station.name + " (" + station.letter + ")";
 }
 
-double FarthestStation(const PreparedChain& chain,
-                       const std::array<StationPlace, kChainStations>& stations, double latitude,
-                       double longitude) {
-  double farthest = 0.0;
-  for (const StationPlace& station : stations) {
-    double distance = 0.0;
+StationMetres StationMetresAt(const PreparedChain& chain,
+                              const std::array<StationPlace, kChainStations>& stations,
+                              double latitude, double longitude) {
+  StationMetres metres{};
+  for (std::size_t k = 0; k < stations.size(); ++k) {
     double azimuth = 0.0;
-    chain.chain.ellipsoid().Inverse(station.latitude, station.longitude, latitude, longitude,
-                                    distance, azimuth);
-    farthest = std::max(farthest, distance);
+    chain.chain.ellipsoid().Inverse(stations[k].latitude, stations[k].longitude, latitude,
+                                    longitude, metres[k], azimuth);
   }
-  return farthest;
+  return metres;
 }
 
 std::optional<PlaneBox> ReceptionBox(const PreparedChain& chain, const MapProjection& projection,
@@ -79,7 +77,9 @@ std::optional<PlaneBox> ReceptionBox(const PreparedChain& chain, const MapProjec
       if (!position) continue;
       const double latitude = position->latitude / kDegreesPerRadian;
       const double longitude = -position->longitude / kDegreesPerRadian;
-      if (FarthestStation(chain, stations, latitude, longitude) > rangeMetres) continue;
+      if (!ReceptionOf(StationMetresAt(chain, stations, latitude, longitude), rangeMetres).within) {
+        continue;
+      }
       // A position within reception stands for the square of the search around it.
       const PlaneBox around{point.x - step, point.y - step, point.x + step, point.y + step};
       if (!box) {
@@ -115,8 +115,9 @@ CoverageField SampleCoverage(const PreparedChain& chain, const MapProjection& pr
       const ReadingsWithGradients readings =
           DialReadingsWithGradientsAt(chain.chain, latitude, longitude);
       const double margin =
-          rangeMetres - std::max({readings.masterDistance[0], readings.secondaryDistance[0],
-                                  readings.secondaryDistance[1]});
+          ReceptionMargin({readings.masterDistance[0], readings.secondaryDistance[0],
+                           readings.secondaryDistance[1]},
+                          rangeMetres);
       field.margin.at(column, row) = margin;
       if (margin < reach) continue;
       for (std::size_t pair = 0; pair < kPairCount; ++pair) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "chain/reception_rule.h"
 #include "stations/chain_catalog.h"
 #include "map/coverage_contours.h"
 #include "map/map_projection.h"
@@ -30,13 +31,14 @@ std::array<StationPlace, kChainStations> StationsOf(const PreparedChain& chain);
 // A station's label: its name and letter, "Seneca (M)", or the letter alone without a name.
 std::string StationLabel(const StationPlace& station);
 
-// The farthest that a position lies from the stations, metres along the chain's ellipsoid.
-double FarthestStation(const PreparedChain& chain,
-                       const std::array<StationPlace, kChainStations>& stations, double latitude,
-                       double longitude);
+// Metres along the chain's ellipsoid from a position (radians, west positive) to each of the
+// stations.
+StationMetres StationMetresAt(const PreparedChain& chain,
+                              const std::array<StationPlace, kChainStations>& stations,
+                              double latitude, double longitude);
 
 // The part of the plane of `projection`, in its pixels, that holds the positions within
-// rangeMetres of all three stations: found on a search of a square around the stations, each
+// reception for rangeMetres: found on a search of a square around the stations, each
 // position found standing for the search's square around it. nullopt when none is found.
 std::optional<PlaneBox> ReceptionBox(const PreparedChain& chain, const MapProjection& projection,
                                      double rangeMetres);
@@ -56,8 +58,8 @@ struct GridPlacement {
 
 struct CoverageField {
   GridPlacement placement;
-  // Metres: rangeMetres less the distance of the farthest station; 0 on the limit of
-  // reception, positive within it.
+  // Metres: the reception's margin (ReceptionMargin); 0 on the limit of reception, positive
+  // within it.
   NodeGrid margin;
   // Where the margin is at least -2 cells (so that a line or a band reaches the limit), the
   // readings of pair 1 and pair 2 (microseconds) and the 2drms error (metres, infinite where

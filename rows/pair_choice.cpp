@@ -10,7 +10,7 @@
 #include <tuple>
 
 #include "chain/ellipsoid.h"
-#include "fix/crossing_search.h"
+#include "chain/reception_rule.h"
 
 namespace dialgp {
 namespace {
@@ -35,7 +35,7 @@ bool StationsWithinReception(const Ellipsoid& ellipsoid, const ChainListing& lis
   for (const ListedStation* station :
        {&listing.master, &listing.stations.at(secondary1), &listing.stations.at(secondary2)}) {
     const double metres = MetresBetween(ellipsoid, position, *station);
-    if (!(metres <= rangeMetres) || metres < kStationClearanceMetres) return false;
+    if (!ReachesReception(metres, rangeMetres)) return false;
   }
   return true;
 }

@@ -1,29 +1,11 @@
-// Reception by the distances to the three stations of a chain's two pairs.
+// Reception in the rows' messages.
 #include "rows/reception.h"
 
 #include <cmath>
 
 #include "text/number_text.h"
-#include "fix/crossing_search.h"
 
 namespace dialgp {
-
-Reception ReceptionOf(std::span<const double> metres, double rangeMetres) {
-  Reception reception;
-  double beyond = 0.0;
-  for (std::size_t station = 0; station < metres.size(); ++station) {
-    // Within a station's clearance no receiver reads the chain, however small the range.
-    if (metres[station] < kStationClearanceMetres) {
-      return {false, station, metres[station]};
-    }
-    const double excess = metres[station] - rangeMetres;
-    if (excess > beyond) {
-      beyond = excess;
-      reception = {false, station, metres[station]};
-    }
-  }
-  return reception;
-}
 
 namespace {
 
@@ -48,7 +30,7 @@ std::string OutsideText(std::int32_t gri, std::span<const char> letters, const R
   std::string text;
   AppendFixed(text, kilometres, 1);
   text += " km from " + StationName(gri, letters, reception.station) + ", ";
-  if (reception.metres < kStationClearanceMetres) {
+  if (WithinClearance(reception.metres)) {
     text += "within a station's clearance of ";
     AppendFixed(text, kStationClearanceMetres / 1000.0, 0);
     return text + " km";

@@ -1,32 +1,16 @@
-// Reception: whether a position lies within the run's range of each of a chain's three
-// stations (the master and both pairs' secondaries) and clear of every one of them, and the
-// station that puts it outside when it does not.
+// Reception in the rows' messages: the station that puts a position outside, named, and how
+// far.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 
+#include "chain/reception_rule.h"
 #include "stations/chain_catalog.h"
 
 namespace dialgp {
-
-// Metres from a position to the chain's master, pair 1's secondary and pair 2's secondary.
-using StationMetres = std::array<double, 3>;
-
-struct Reception {
-  bool within = true;
-  // Outside: the station farthest beyond the range (0 the master, 1 pair 1's secondary,
-  // 2 pair 2's), or the one whose clearance the position lies within; and its distance.
-  std::size_t station = 0;
-  double metres = 0.0;
-};
-
-// The reception at a position of those distances, for a range in metres; of a fix over more
-// readings, the distances to the master and to each pair's secondary in turn.
-[[nodiscard]] Reception ReceptionOf(std::span<const double> metres, double rangeMetres);
 
 // "8000 M", "8000 W": a station of the chain as the messages name it.
 [[nodiscard]] std::string StationName(const PreparedChain& chain, std::size_t station);
