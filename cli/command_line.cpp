@@ -236,7 +236,7 @@ std::string DatumChoices(bool withDisplayNames) {
   return text;
 }
 
-std::optional<StartPosition> ParseStartPosition(const std::string& text, std::string& message) {
+std::optional<GeoPosition> ParseStartPosition(const std::string& text, std::string& message) {
   std::string latitude;
   std::string longitude;
   if (!SplitPair(text, latitude, longitude)) {
@@ -253,7 +253,7 @@ std::optional<StartPosition> ParseStartPosition(const std::string& text, std::st
     message = "--near: " + lon.message;
     return std::nullopt;
   }
-  return StartPosition{lat.degrees, lon.degrees};
+  return GeoPosition{lat.degrees, lon.degrees};
 }
 
 namespace {

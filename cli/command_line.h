@@ -36,7 +36,7 @@ std::array<const Datum*, kDatums.size()> ListedDatums();
 std::string DatumChoices(bool withDisplayNames);
 
 // "41.5,-70.25" or "41 30 N,70 15 W": a start position; or nullopt.
-std::optional<StartPosition> ParseStartPosition(const std::string& text, std::string& message);
+std::optional<GeoPosition> ParseStartPosition(const std::string& text, std::string& message);
 // "W,X": two capital letters; or nullopt.
 std::optional<std::array<char, 2>> ParsePairs(const std::string& text, std::string& message);
 // A positive finite number such as "0.1" or "1500"; or nullopt, with a message naming the

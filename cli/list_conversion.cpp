@@ -109,7 +109,7 @@ std::string LowAccuracyMessage(const FixAccuracy& accuracy) {
 }
 
 // "44 18.0000 N 33 18.0000 E": a position in a message.
-std::string PositionText(const Place& place) {
+std::string PositionText(const GeoPosition& place) {
   return FormatDegreesMinutes(place.latitude, Axis::Latitude) + " " +
          FormatDegreesMinutes(place.longitude, Axis::Longitude);
 }
@@ -217,7 +217,7 @@ struct RowResult {
   bool hasAccuracy = false;
   FixAccuracy accuracy;
   bool hasAlternative = false;  // fix: another crossing within reception
-  Place alternative;
+  GeoPosition alternative;
   bool chainChosen = false;  // --chain auto chose the chain and pairs
   std::optional<double> calibrationKm;  // fix --calibration: to the nearest known mark used
   // --complete-readings: each completed reading named ("td1 627.58 read as 14627.58").
@@ -431,7 +431,7 @@ class RowConverter {
       if (!Reading(record, column, ReadingName(i).c_str(), observed[i], result)) return;
       result.given |= ReadingSet{1} << i;
     }
-    std::optional<StartPosition> start;
+    std::optional<GeoPosition> start;
     if (!StartOf(record, start, result)) return;
     if (result.given == AllReadings(2)) {
       // Two readings, of pairs 1 and 2: the fix of two readings, as a run of two gives it.
@@ -450,8 +450,8 @@ class RowConverter {
       return;
     }
     result.allReadings = observed;
-    std::optional<Place> from;
-    if (start) from = Place{start->latitude, start->longitude};
+    std::optional<GeoPosition> from;
+    if (start) from = GeoPosition{start->latitude, start->longitude};
     const ReadingsFix fix = FixFromReadings(
         *pairs, {observed.data(), count}, {offsets.data(), count}, result.given, from,
         options_.sigma, options_.rangeKm, [&](std::size_t first, std::size_t second) {
@@ -493,7 +493,7 @@ class RowConverter {
   // --complete-readings over three to five readings, each as CompleteReadings does it.
   bool CompleteManyReadings(const CsvRecord& record, const ReadingChain& pairs,
                             const std::array<double, kMostReadings>& offsets,
-                            const std::optional<StartPosition>& start,
+                            const std::optional<GeoPosition>& start,
                             std::array<double, kMostReadings>& observed, RowResult& result) const {
     std::optional<PairsReadings> atStart;
     if (start) {
@@ -613,7 +613,7 @@ class RowConverter {
   void ConvertFix(const CsvRecord& record, const PreparedChain& chain, const PairOffsets& offsets,
                   RowResult& result) {
     PairReadings observed{};
-    std::optional<StartPosition> start;
+    std::optional<GeoPosition> start;
     if (!Reading(record, columns_.td1, "td1", observed[0], result) ||
         !Reading(record, columns_.td2, "td2", observed[1], result) ||
         !StartOf(record, start, result)) {
@@ -635,7 +635,7 @@ class RowConverter {
                          RangeText() + " of the stations";
         return;
       }
-      const Place fix = PlaceOf(crossings_[0]);
+      const GeoPosition fix = PlaceOf(crossings_[0]);
       result.latitude = fix.latitude;
       result.longitude = fix.longitude;
       result.passes = crossings_[0].passes;
@@ -706,7 +706,7 @@ class RowConverter {
   // nearest the reading computed at the start. False, an error row, when two completions fit
   // alike.
   bool CompleteReadings(const CsvRecord& record, const PreparedChain& chain,
-                        const PairOffsets& offsets, const std::optional<StartPosition>& start,
+                        const PairOffsets& offsets, const std::optional<GeoPosition>& start,
                         PairReadings& observed, RowResult& result) const {
     std::optional<PairReadings> atStart;
     if (start) {
@@ -743,13 +743,13 @@ class RowConverter {
 
   // The row's start: --near, with near_lat and near_lon in its place. False with the message
   // when a cell does not read.
-  bool StartOf(const CsvRecord& record, std::optional<StartPosition>& start,
+  bool StartOf(const CsvRecord& record, std::optional<GeoPosition>& start,
                RowResult& result) const {
     start = options_.near;
     const std::string_view nearLat = Cell(record, columns_.nearLat);
     const std::string_view nearLon = Cell(record, columns_.nearLon);
     if (IsEmpty(nearLat) && IsEmpty(nearLon)) return true;
-    StartPosition row = start.value_or(StartPosition{});
+    GeoPosition row = start.value_or(GeoPosition{});
     if ((!IsEmpty(nearLat) &&
          !Angle(nearLat, "near_lat", Axis::Latitude, row.latitude, result.message)) ||
         (!IsEmpty(nearLon) &&
@@ -769,7 +769,7 @@ class RowConverter {
   void ConvertAutoFix(const CsvRecord& record, RowResult& result) {
     PairReadings observed{};
     PairOffsets offsets = options_.asf;
-    std::optional<StartPosition> start;
+    std::optional<GeoPosition> start;
     if (!Reading(record, columns_.td1, "td1", observed[0], result) ||
         !Reading(record, columns_.td2, "td2", observed[1], result) ||
         !Offset(record, columns_.asf1, "asf1", offsets[0], result.message) ||
@@ -859,13 +859,13 @@ class RowConverter {
   // solver runs from the start; where it converges to the nearest crossing its numbers are
   // the row's, otherwise the search's nearer crossing is. False when the row has no fix.
   bool ConvertStarted(const PreparedChain& chain, const PairReadings& observed,
-                      const PairOffsets& offsets, const StartPosition& start, RowResult& result) {
+                      const PairOffsets& offsets, const GeoPosition& start, RowResult& result) {
     const FixConversion fix =
         ConvertReadingsToFix(chain, observed, offsets, start.latitude, start.longitude);
     // The solver's fix seeds the search, which then solves only for the other crossings.
     FindCrossings(SearchOf(chain), observed, offsets, fix, crossings_);
-    const Place from{start.latitude, start.longitude};
-    const Place solved{fix.latitude, fix.longitude};
+    const GeoPosition from{start.latitude, start.longitude};
+    const GeoPosition solved{fix.latitude, fix.longitude};
     const bool converged = fix.outcome == FixOutcome::Converged;
     Reception reception;
     if (converged) reception = ReceptionOfFix(chain, fix);
@@ -880,7 +880,7 @@ class RowConverter {
       distances_.push_back(KilometresBetween(chain, from, solved));
     }
     for (const Crossing& crossing : crossings_) {
-      const Place place = PlaceOf(crossing);
+      const GeoPosition place = PlaceOf(crossing);
       if (fixWithin && KilometresBetween(chain, solved, place) * 1000.0 < kSameCrossingMetres) {
         continue;
       }
@@ -991,7 +991,7 @@ class RowConverter {
   // A started row's crossings within reception: the solver's fix (no crossing of the
   // search) and the search's others.
   struct Candidate {
-    Place place;
+    GeoPosition place;
     const Crossing* crossing = nullptr;
   };
   std::vector<Candidate> candidates_;

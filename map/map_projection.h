@@ -8,14 +8,9 @@
 #include <span>
 #include <vector>
 
-namespace dialgp {
+#include "geodesy/geo_position.h"
 
-// A position in degrees, latitude north positive, longitude EAST positive (as a map's reader
-// and its SVG attributes give them, unlike the chain model's west-positive radians).
-struct GeoPosition {
-  double latitude = 0.0;
-  double longitude = 0.0;
-};
+namespace dialgp {
 
 // A point of the picture in pixels: x to the right, y down.
 struct MapPoint {

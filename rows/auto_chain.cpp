@@ -91,7 +91,7 @@ bool AutoChainChoice::MayHoldFix(const Candidate& candidate, const PairReadings&
 }
 
 std::size_t AutoChainChoice::Choose(const PairReadings& observed, const PairOffsets& offsets,
-                                    const StartPosition& start, std::vector<AutoFix>& fixes) {
+                                    const GeoPosition& start, std::vector<AutoFix>& fixes) {
   fixes.clear();
   const PairReadings computed = {observed[0] - offsets[0], observed[1] - offsets[1]};
   std::size_t readable = 0;
@@ -114,7 +114,7 @@ std::size_t AutoChainChoice::Choose(const PairReadings& observed, const PairOffs
     const ReadingsWithAccuracy atFix = ConvertPositionToReadingsWithAccuracy(
         chain, fix.latitude, fix.longitude, {0.0, 0.0}, sigma_);
     if (!ReceptionOf(atFix.stationMetres, rangeMetres_).within) continue;
-    const Place place{fix.latitude, fix.longitude};
+    const GeoPosition place{fix.latitude, fix.longitude};
     const double startKm = KilometresBetween(chain, {start.latitude, start.longitude}, place);
     if (startKm * 1000.0 > radiusMetres_) continue;
     fixes.push_back({&chain, place, startKm, fix.passes, atFix.accuracy});

@@ -22,7 +22,7 @@ namespace dialgp {
 // A candidate that gives a fix within the radius.
 struct AutoFix {
   const PreparedChain* chain = nullptr;
-  Place place;
+  GeoPosition place;
   double startKm = 0.0;  // from the start
   std::int32_t passes = 0;
   FixAccuracy accuracy;
@@ -38,7 +38,7 @@ class AutoChainChoice {
   // within the radius of it, nearest the start first. Returns the number of candidates whose
   // pairs can read the readings at all.
   std::size_t Choose(const PairReadings& observed, const PairOffsets& offsets,
-                     const StartPosition& start, std::vector<AutoFix>& fixes);
+                     const GeoPosition& start, std::vector<AutoFix>& fixes);
 
   // The started fixes solved so far, over all rows: what the screens leave to the solver.
   [[nodiscard]] std::int64_t startedFixes() const { return startedFixes_; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chain/ellipsoid.h"
+#include "geodesy/geo_position.h"
 #include "stations/chain_catalog.h"
 
 namespace dialgp {
@@ -22,10 +23,6 @@ enum class Command { Fix, Readings, Calibrate, Chains, Coverage, Retd };
   return command == Command::Fix || command == Command::Retd;
 }
 enum class OutputFormat { Csv, Gpx, GeoJson, Kml };
-struct StartPosition {
-  double latitude = 0.0;   // degrees, north positive
-  double longitude = 0.0;  // degrees, east positive
-};
 
 struct BatchOptions {
   Command command = Command::Fix;
@@ -46,7 +43,7 @@ struct BatchOptions {
   std::optional<std::int32_t> toChain;
   std::array<char, 2> toPairs{' ', ' '};
   // start of the fix solver; for chains, the position whose pair choices are listed
-  std::optional<StartPosition> near;
+  std::optional<GeoPosition> near;
   std::array<double, 2> asf{0.0, 0.0};  // microseconds, observed less computed
   std::array<double, 3> asfMore{0.0, 0.0, 0.0};  // of readings 3 to 5
   // fix --calibration: the list of known marks whose offsets, weighted by distance within

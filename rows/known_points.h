@@ -16,7 +16,7 @@ namespace dialgp {
 
 struct KnownMark {
   const PreparedChain* chain = nullptr;  // the chain and pairs its readings are of
-  Place place;                           // degrees, north and east positive
+  GeoPosition place;                     // degrees, north and east positive
   PairOffsets offsets{};                 // microseconds, observed less computed, per pair
   std::int64_t line = 0;                 // the list's line it stands on
 };

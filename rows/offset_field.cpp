@@ -63,7 +63,7 @@ const OffsetField::ChainMarks* OffsetField::MarksOf(const PreparedChain& chain) 
   return nullptr;
 }
 
-FieldOffsets OffsetField::At(const PreparedChain& chain, const Place& place) const {
+FieldOffsets OffsetField::At(const PreparedChain& chain, const GeoPosition& place) const {
   FieldOffsets field;
   const ChainMarks* marks = MarksOf(chain);
   if (marks == nullptr) return field;

@@ -28,7 +28,7 @@ class OffsetField {
   OffsetField(std::span<const KnownMark> marks, double radiusKm);
 
   // The offsets at the position, on the chain and pairs it is converted on.
-  [[nodiscard]] FieldOffsets At(const PreparedChain& chain, const Place& place) const;
+  [[nodiscard]] FieldOffsets At(const PreparedChain& chain, const GeoPosition& place) const;
 
   // The marks left out as outliers, in the list's order.
   const std::vector<KnownMark>& outliers() const { return outliers_; }

@@ -17,7 +17,8 @@ namespace {
 
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
-double MetresBetween(const Ellipsoid& ellipsoid, Place position, const ListedStation& station) {
+double MetresBetween(const Ellipsoid& ellipsoid, GeoPosition position,
+                     const ListedStation& station) {
   // The geodesic takes west-positive longitudes; both are turned alike.
   double metres = 0.0;
   double azimuth = 0.0;
@@ -30,7 +31,7 @@ double MetresBetween(const Ellipsoid& ellipsoid, Place position, const ListedSta
 }  // namespace
 
 bool StationsWithinReception(const Ellipsoid& ellipsoid, const ChainListing& listing,
-                             std::size_t secondary1, std::size_t secondary2, Place position,
+                             std::size_t secondary1, std::size_t secondary2, GeoPosition position,
                              double rangeMetres) {
   for (const ListedStation* station :
        {&listing.master, &listing.stations.at(secondary1), &listing.stations.at(secondary2)}) {
@@ -40,7 +41,7 @@ bool StationsWithinReception(const Ellipsoid& ellipsoid, const ChainListing& lis
   return true;
 }
 
-std::vector<PairChoice> PairChoicesNear(ChainCatalog& catalog, Place position,
+std::vector<PairChoice> PairChoicesNear(ChainCatalog& catalog, GeoPosition position,
                                         double rangeMetres, double sigma) {
   const Ellipsoid ellipsoid = EllipsoidOf(catalog.datum());
   std::vector<PairChoice> choices;

@@ -29,14 +29,13 @@ struct PairChoice {
 // ellipsoid; no chain is prepared, so a screen of many chains is cheap.
 [[nodiscard]] bool StationsWithinReception(const Ellipsoid& ellipsoid, const ChainListing& listing,
                                            std::size_t secondary1, std::size_t secondary2,
-                                           Place position, double rangeMetres);
+                                           GeoPosition position, double rangeMetres);
 
 // Every chain of the catalog and pair choice (two secondaries in file order) whose three
 // stations lie within reception of the position, each with the crossing angle and the 2drms
 // of a fix there for readings of standard deviation `sigma` (microseconds), the lowest error
 // first (ties in GRI and letter order). A chain the catalog cannot prepare is passed over.
-[[nodiscard]] std::vector<PairChoice> PairChoicesNear(ChainCatalog& catalog,
-                                                      Place position,
+[[nodiscard]] std::vector<PairChoice> PairChoicesNear(ChainCatalog& catalog, GeoPosition position,
                                                       double rangeMetres, double sigma);
 
 }  // namespace dialgp

@@ -20,7 +20,7 @@ constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
 // East-positive degrees in (-180, 180] of a fit's west-positive longitude in radians.
-Place PlaceOf(const ReadingsFit& fit) {
+GeoPosition PlaceOf(const ReadingsFit& fit) {
   double longitude = std::remainder(-fit.longitude * kDegreesPerRadian, 360.0);
   if (longitude <= -180.0) longitude += 360.0;
   return {fit.latitude * kDegreesPerRadian + 0.0, longitude + 0.0};
@@ -69,7 +69,7 @@ Reception ReceptionOf(const ReadingChain& pairs, const ReadingsFit& fit, double 
   return ReceptionAt(pairs, fit.masterDistance, fit.secondaryDistance, rangeKm);
 }
 
-std::string PositionText(const Place& place) {
+std::string PositionText(const GeoPosition& place) {
   return FormatDegreesMinutes(place.latitude, Axis::Latitude) + " " +
          FormatDegreesMinutes(place.longitude, Axis::Longitude);
 }
@@ -122,13 +122,13 @@ std::string AgreementMessage(const ReadingChain& pairs, const ReadingAgreement& 
   return message;
 }
 
-double KilometresBetween(const ReadingChain& pairs, const Place& from, const Place& to) {
+double KilometresBetween(const ReadingChain& pairs, const GeoPosition& from, const GeoPosition& to) {
   return dialgp::KilometresBetween(*pairs.first, from, to);
 }
 
 }  // namespace
 
-PairsReadings ReadingsOnPairs(const ReadingChain& pairs, const Place& position,
+PairsReadings ReadingsOnPairs(const ReadingChain& pairs, const GeoPosition& position,
                               std::span<const double> offsets, double sigma, double rangeKm) {
   const double latitude = position.latitude * kRadiansPerDegree;
   const double longitude = -position.longitude * kRadiansPerDegree;
@@ -164,7 +164,7 @@ std::string PairsText(const ReadingChain& pairs) {
 
 ReadingsFix FixFromReadings(const ReadingChain& pairs, std::span<const double> observed,
                             std::span<const double> offsets, ReadingSet given,
-                            const std::optional<Place>& start, double sigma, double rangeKm,
+                            const std::optional<GeoPosition>& start, double sigma, double rangeKm,
                             const PairsSearch& searchOf) {
   const PreparedChain& first = *pairs.first;
   const std::span<const PairStations> stations(pairs.pairs.data(), pairs.count);
@@ -206,7 +206,7 @@ ReadingsFix FixFromReadings(const ReadingChain& pairs, std::span<const double> o
   ReadingsFit fit;
   std::vector<ReadingsFit> fits;
   std::string startFailure;
-  std::optional<Place> from;
+  std::optional<GeoPosition> from;
   if (start) {
     const ReadingsFit fromStart =
         fitFrom(start->latitude * kRadiansPerDegree, -start->longitude * kRadiansPerDegree);
@@ -237,7 +237,7 @@ ReadingsFix FixFromReadings(const ReadingChain& pairs, std::span<const double> o
             !ReceptionOf(pairs, candidate, rangeKm).within) {
           continue;
         }
-        const Place place = PlaceOf(candidate);
+        const GeoPosition place = PlaceOf(candidate);
         const bool known = std::any_of(fits.begin(), fits.end(), [&](const ReadingsFit& f) {
           return KilometresBetween(pairs, PlaceOf(f), place) * 1000.0 < kSameCrossingMetres;
         });
@@ -283,7 +283,7 @@ ReadingsFix FixFromReadings(const ReadingChain& pairs, std::span<const double> o
     result.place = PlaceOf(fit);
     result.passes = fit.passes;
     if (fits.size() > 1) {
-      const Place other = PlaceOf(fits[1]);
+      const GeoPosition other = PlaceOf(fits[1]);
       std::string distance;
       AppendFixed(distance, KilometresBetween(pairs, result.place, other), 1);
       // Two crossings that every reading fits: the start, if any, tells them apart when the

@@ -23,14 +23,14 @@ namespace dialgp {
 struct ReadingsFix {
   enum class Status { Fix, NoFix, Ambiguous, Error };
   Status status = Status::NoFix;
-  Place place;  // the fix, or where the fit stopped
+  GeoPosition place;  // the fix, or where the fit stopped
   std::int32_t passes = 0;
   bool hasAccuracy = false;
   FixAccuracy accuracy;
   // Each reading less the one computed at the fix, microseconds, in the pairs' order; with a
   // fix only.
   std::array<double, kMostReadings> residuals{};
-  std::optional<Place> alternative;  // another crossing that every reading fits as well
+  std::optional<GeoPosition> alternative;  // another crossing that every reading fits as well
   bool readingLeftOut = false;       // a reading named off and left out of the fix
   std::string message;
 };
@@ -47,7 +47,7 @@ using PairsSearch = std::function<const CrossingSearch*(std::size_t first, std::
 [[nodiscard]] ReadingsFix FixFromReadings(const ReadingChain& pairs,
                                           std::span<const double> observed,
                                           std::span<const double> offsets, ReadingSet given,
-                                          const std::optional<Place>& start, double sigma,
+                                          const std::optional<GeoPosition>& start, double sigma,
                                           double rangeKm, const PairsSearch& searchOf);
 
 // The readings of every pair at a position (degrees north and east), computed plus
@@ -57,7 +57,7 @@ struct PairsReadings {
   FixAccuracy accuracy;
   Reception reception;
 };
-[[nodiscard]] PairsReadings ReadingsOnPairs(const ReadingChain& pairs, const Place& position,
+[[nodiscard]] PairsReadings ReadingsOnPairs(const ReadingChain& pairs, const GeoPosition& position,
                                             std::span<const double> offsets, double sigma,
                                             double rangeKm);
 

@@ -74,11 +74,11 @@ FixAccuracy AccuracyOf(const PreparedChain& chain, const FixConversion& fix, dou
   return dialgp::AccuracyOf(GradientsOf(chain.chain, fix.solution.lastPass), sigma);
 }
 
-Place PlaceOf(const Crossing& crossing) {
+GeoPosition PlaceOf(const Crossing& crossing) {
   return {crossing.latitude * kDegreesPerRadian + 0.0, EastLongitudeDegrees(crossing.longitude)};
 }
 
-double KilometresBetween(const PreparedChain& chain, Place from, Place to) {
+double KilometresBetween(const PreparedChain& chain, GeoPosition from, GeoPosition to) {
   double distance = 0.0;
   double azimuth = 0.0;
   chain.chain.ellipsoid().Inverse(

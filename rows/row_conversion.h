@@ -14,6 +14,7 @@
 #include "fix/crossing_search.h"
 #include "fix/fix_accuracy.h"
 #include "fix/solve_fix.h"
+#include "geodesy/geo_position.h"
 
 namespace dialgp {
 
@@ -57,12 +58,6 @@ struct ReadingsWithAccuracy {
                                                                          const PairOffsets& offsets,
                                                                          double sigma);
 
-// A position in degrees, north and east positive, longitude in (-180, 180].
-struct Place {
-  double latitude = 0.0;
-  double longitude = 0.0;
-};
-
 // Every crossing within the search's reception whose computed readings plus `offsets` equal
 // `observed`, nearest the master first.
 void FindCrossings(const CrossingSearch& search, const PairReadings& observed,
@@ -72,14 +67,16 @@ void FindCrossings(const CrossingSearch& search, const PairReadings& observed,
 void FindCrossings(const CrossingSearch& search, const PairReadings& observed,
                    const PairOffsets& offsets, const FixConversion& fix,
                    std::vector<Crossing>& crossings);
-[[nodiscard]] Place PlaceOf(const Crossing& crossing);
+// The crossing in degrees, its longitude in (-180, 180].
+[[nodiscard]] GeoPosition PlaceOf(const Crossing& crossing);
 
 // The accuracy of a converged fix, from the gradients of the solver's last pass.
 [[nodiscard]] FixAccuracy AccuracyOf(const PreparedChain& chain, const FixConversion& fix,
                                      double sigma);
 
 // The distance between two positions on the chain's ellipsoid, kilometres.
-[[nodiscard]] double KilometresBetween(const PreparedChain& chain, Place from, Place to);
+[[nodiscard]] double KilometresBetween(const PreparedChain& chain, GeoPosition from,
+                                       GeoPosition to);
 
 // The offsets at a known position: observed less computed readings.
 [[nodiscard]] PairOffsets OffsetsAt(const PreparedChain& chain, double latitude, double longitude,

@@ -12,7 +12,7 @@ TargetChoice TargetChoiceOf(const BatchOptions& options, const PreparedChain& ro
   return choice;
 }
 
-TargetReadings ReadingsOnTarget(const PreparedChain& target, const Place& fix, double sigma,
+TargetReadings ReadingsOnTarget(const PreparedChain& target, const GeoPosition& fix, double sigma,
                                 double rangeKm) {
   const ReadingsWithAccuracy at = ConvertPositionToReadingsWithAccuracy(
       target, fix.latitude, fix.longitude, {0.0, 0.0}, sigma);

@@ -34,7 +34,7 @@ struct TargetReadings {
 };
 
 // The target's readings at the fix, and its reception there within `rangeKm`.
-[[nodiscard]] TargetReadings ReadingsOnTarget(const PreparedChain& target, const Place& fix,
+[[nodiscard]] TargetReadings ReadingsOnTarget(const PreparedChain& target, const GeoPosition& fix,
                                               double sigma, double rangeKm);
 
 }  // namespace dialgp

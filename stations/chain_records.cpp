@@ -14,13 +14,13 @@ namespace {
 
 constexpr double kLargestDisagreement = 1.0;  // microseconds
 
-GeographicPosition Degrees(const ArcPosition& position) {
+GeoPosition Degrees(const ArcPosition& position) {
   const auto perDegree = static_cast<double>(kHundredthsPerDegree);
   return {static_cast<double>(position.latitudeHundredths) / perDegree,
           static_cast<double>(position.longitudeHundredths) / perDegree};
 }
 
-ArcPosition Hundredths(const GeographicPosition& position) {
+ArcPosition Hundredths(const GeoPosition& position) {
   const auto perDegree = static_cast<double>(kHundredthsPerDegree);
   return {std::llround(position.latitude * perDegree), std::llround(position.longitude * perDegree)};
 }

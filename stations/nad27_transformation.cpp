@@ -138,7 +138,7 @@ struct BoundingBox {
   double north;
 
   // False for a coordinate that is not a number.
-  bool Contains(GeographicPosition p) const {
+  bool Contains(GeoPosition p) const {
     if (!(south <= p.latitude && p.latitude <= north)) return false;
     if (west <= east) return west <= p.longitude && p.longitude <= east;
     return west <= p.longitude || p.longitude <= east;
@@ -173,7 +173,7 @@ PjPointer Crs(Proj& proj, const char* epsgCode) {
 
 // The first of PROJ's candidate operations that fits, as said at the top; null if none.
 PjPointer ChooseOperation(Proj& proj, const PJ* wgs84Crs, const PJ* nad27Crs,
-                          GeographicPosition position) {
+                          GeoPosition position) {
   const FactoryPointer factory(proj.f.create_operation_factory_context(proj.context, "EPSG"),
                                FactoryDestroyer{proj.f.operation_factory_context_destroy});
   if (!factory) return PjPointer(nullptr, PjDestroyer{proj.f.destroy});
@@ -207,7 +207,7 @@ PjPointer ChooseOperation(Proj& proj, const PJ* wgs84Crs, const PJ* nad27Crs,
   return PjPointer(nullptr, PjDestroyer{proj.f.destroy});
 }
 
-Nad27Conversion Convert(Proj& proj, GeographicPosition wgs84) {
+Nad27Conversion Convert(Proj& proj, GeoPosition wgs84) {
   const PjPointer wgs84Crs = Crs(proj, "4326");
   const PjPointer nad27Crs = Crs(proj, "4267");
   if (!wgs84Crs || !nad27Crs) return Failure(kNoDatabase);
@@ -239,7 +239,7 @@ Nad27Conversion Convert(Proj& proj, GeographicPosition wgs84) {
 
 }  // namespace
 
-Nad27Conversion Wgs84ToNad27(GeographicPosition wgs84) {
+Nad27Conversion Wgs84ToNad27(GeoPosition wgs84) {
 #ifdef __EMSCRIPTEN__
   // A page in the browser has no PROJ to load, and Emscripten's dlopen ends the module
   // rather than failing.

@@ -46,7 +46,7 @@ Geocentric ToGeocentric(const ReferenceEllipsoid& ellipsoid, double phi, double 
 
 // Latitude by fixed-point iteration on phi = atan(Z / (p (1 - e2 N / (N + h)))); ten passes
 // bring it far below a millimetre at any height near the surface.
-GeographicPosition ToGeographic(const ReferenceEllipsoid& ellipsoid, const Geocentric& point) {
+GeoPosition ToGeographic(const ReferenceEllipsoid& ellipsoid, const Geocentric& point) {
   const double e2 = ellipsoid.EccentricitySquared();
   const double p = std::hypot(point.x, point.y);
   double phi = std::atan2(point.z, p * (1.0 - e2));
@@ -61,7 +61,7 @@ GeographicPosition ToGeographic(const ReferenceEllipsoid& ellipsoid, const Geoce
 
 }  // namespace
 
-GeographicPosition Wgs84ToWgs72(GeographicPosition wgs84) {
+GeoPosition Wgs84ToWgs72(GeoPosition wgs84) {
   const Geocentric p84 = ToGeocentric(kWgs84Ellipsoid, wgs84.latitude * kRadiansPerDegree,
                                       wgs84.longitude * kRadiansPerDegree);
   // Forward (WGS 72 to WGS 84): P84 = T + (1 + s) R P72 with the small-angle rotation

@@ -2,7 +2,7 @@
 // ("WGS 72 to WGS 84 (2)", the one PROJ chooses for EPSG:4326 to EPSG:4322).
 #pragma once
 
-#include "stations/geographic_position.h"
+#include "geodesy/geo_position.h"
 
 namespace dialgp {
 
@@ -10,6 +10,6 @@ namespace dialgp {
 // coordinates on the WGS 84 ellipsoid, the inverse Helmert transformation (position-vector
 // convention, dz = +4.5 m, rz = +0.554", scale +0.219 ppm), back to geographic coordinates on
 // the WGS 72 ellipsoid. Moves a station by about 10 to 15 m.
-GeographicPosition Wgs84ToWgs72(GeographicPosition wgs84);
+GeoPosition Wgs84ToWgs72(GeoPosition wgs84);
 
 }  // namespace dialgp

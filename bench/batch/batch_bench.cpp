@@ -629,7 +629,7 @@ std::string ManyReadingsList(std::size_t rows, std::size_t count, bool started) 
   for (std::size_t k = 0; k < count; ++k) text += (k == 0 ? "td" : ",td") + std::to_string(k + 1);
   text += started ? ",near_lat,near_lon\n" : "\n";
   for (std::size_t i = 0; i < rows; ++i) {
-    const Place position{latitude(random), longitude(random)};
+    const GeoPosition position{latitude(random), longitude(random)};
     const PairsReadings at = ReadingsOnPairs(*pairs, position, none, 0.1, 2000.0);
     for (std::size_t k = 0; k < count; ++k) {
       if (k > 0) text += ',';

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.completeReadings = ((data[0] & 0x3f) / 16) % 2 == 1;
   options.chain = 8000;
   options.pairs = {'W', 'X'};
-  options.near = StartPosition{55.0, 37.0};
+  options.near = GeoPosition{55.0, 37.0};
   options.quiet = (data[0] & 0x80) != 0;
   // Three readings, W, X and Y, where the command takes them.
   const bool threeReadings = (data[0] & 0x20) != 0 && options.command != Command::Calibrate;

@@ -99,7 +99,7 @@ TEST(CalibrationField, LeaveOneOutBeatsTheMedianOffset) {
     const OffsetField field(others, 50.0);
     const FieldOffsets told = field.At(chain, marks[left].place);
     ASSERT_TRUE(told.found);
-    const Place truth = marks[left].place;
+    const GeoPosition truth = marks[left].place;
     // The mark's readings again, from its offsets.
     const PairReadings observed =
         ConvertPositionToReadings(chain, truth.latitude, truth.longitude, marks[left].offsets);

@@ -77,7 +77,7 @@ constexpr Area kAreas[] = {
     {7970, "WXYZ", 62.0, 5.0, 2.0},
 };
 
-double Metres(const ReadingChain& pairs, const Place& from, const Place& to) {
+double Metres(const ReadingChain& pairs, const GeoPosition& from, const GeoPosition& to) {
   return KilometresBetween(*pairs.first, from, to) * 1000.0;
 }
 
@@ -91,13 +91,13 @@ TEST(ReadingsFix, RoundTripsOverChainsOfThreeToFiveReadings) {
     const std::vector<double> none(pairs.count, 0.0);
     int fixes = 0;
     for (int i = 0; i < 30; ++i) {
-      const Place truth{area.latitude + offset(random), area.longitude + offset(random)};
+      const GeoPosition truth{area.latitude + offset(random), area.longitude + offset(random)};
       const PairsReadings at = ReadingsOnPairs(pairs, truth, none, kSigma, 2000.0);
       if (!at.reception.within || at.accuracy.errorMetres > 1000.0) continue;
       SCOPED_TRACE(std::to_string(truth.latitude) + "," + std::to_string(truth.longitude));
-      const Place start{truth.latitude + 0.15, truth.longitude - 0.15};
-      for (const std::optional<Place>& from :
-           {std::optional<Place>(start), std::optional<Place>()}) {
+      const GeoPosition start{truth.latitude + 0.15, truth.longitude - 0.15};
+      for (const std::optional<GeoPosition>& from :
+           {std::optional<GeoPosition>(start), std::optional<GeoPosition>()}) {
         const ReadingsFix fix =
             FixFromReadings(pairs, {at.readings.data(), pairs.count}, none,
                             AllReadings(pairs.count), from, kSigma, 2000.0, searches.For(pairs));
@@ -145,15 +145,15 @@ struct AgreementCase {
   const char* name;
   std::int32_t gri;
   const char* letters;
-  Place position;
+  GeoPosition position;
   std::map<std::size_t, double> moved;  // reading -> microseconds added
   std::vector<std::size_t> named;       // the readings named off
   bool undecided;
 };
 
 TEST(ReadingsFix, NamesTheReadingsThatTheOthersPutOff) {
-  const Place maine{42.5, -70.2};
-  const Place texas{32.5, -97.0};
+  const GeoPosition maine{42.5, -70.2};
+  const GeoPosition texas{32.5, -97.0};
   const AgreementCase cases[] = {
       {"three that agree", 9960, "WXY", maine, {}, {}, false},
       {"three within their noise", 9960, "WXY", maine, {{0, 0.05}, {2, -0.05}}, {}, false},
@@ -223,7 +223,7 @@ TEST(ReadingsFix, ThreeReadingsThatDisagreeAreAlikeToTheLeaveOneOutTest) {
 TEST(ReadingsFix, AReadingOutsideItsPairsSpanIsLeftOutAndTwoLeftMakeTheFix) {
   const ReadingChain& pairs = PairsOf(9960, "WXY");
   const std::vector<double> none(pairs.count, 0.0);
-  const Place maine{42.5, -70.2};
+  const GeoPosition maine{42.5, -70.2};
   PairsReadings at = ReadingsOnPairs(pairs, maine, none, kSigma, 2000.0);
   Searches searches;
   at.readings[2] += 20000.0;

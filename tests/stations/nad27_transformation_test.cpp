@@ -16,7 +16,7 @@ namespace {
 constexpr double kMetresPerDegree = 111320.0;
 
 // The distance between two nearby positions, in metres.
-double MetresBetween(GeographicPosition a, GeographicPosition b) {
+double MetresBetween(GeoPosition a, GeoPosition b) {
   const double cosLatitude = std::cos(a.latitude * std::numbers::pi / 180.0);
   return std::hypot(
       (a.latitude - b.latitude) * kMetresPerDegree,
@@ -32,8 +32,8 @@ double MetresBetween(GeographicPosition a, GeographicPosition b) {
 // British Columbia, that of the Northwest Territories, Nunavut and Saskatchewan.
 struct ReferenceCase {
   const char* place;
-  GeographicPosition wgs84;
-  GeographicPosition nad27;
+  GeoPosition wgs84;
+  GeoPosition nad27;
   const char* transformation;
   double accuracyMetres;
 };
@@ -109,7 +109,7 @@ TEST(Wgs84ToNad27, TakesTheGridFreeOperationOfThePlaceAndAgreesWithCs2csToTheMil
 
 struct RefusedCase {
   const char* place;
-  GeographicPosition wgs84;
+  GeoPosition wgs84;
   const char* message;
 };
 constexpr const char* kOutside = "outside NAD 27's area of use (North America)";

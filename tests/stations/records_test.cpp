@@ -199,7 +199,7 @@ TEST(Wgs72Transformation, AgreesWithProjToTheMillimetre) {
   constexpr double kMetresPerDegree = 111700.0;  // at most, along a meridian
   for (const ProjCase& c : kProjCases) {
     SCOPED_TRACE(std::to_string(c.latitude84) + " " + std::to_string(c.longitude84));
-    const GeographicPosition wgs72 = Wgs84ToWgs72({c.latitude84, c.longitude84});
+    const GeoPosition wgs72 = Wgs84ToWgs72({c.latitude84, c.longitude84});
     const double cosLatitude = std::cos(c.latitude72 * 3.14159265358979 / 180.0);
     EXPECT_LT(std::fabs(wgs72.latitude - c.latitude72) * kMetresPerDegree, kMillimetre);
     EXPECT_LT(std::fabs(wgs72.longitude - c.longitude72) * kMetresPerDegree * cosLatitude,

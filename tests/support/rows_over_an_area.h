@@ -30,7 +30,7 @@ struct AreaRow {
   double latitude = 0.0;                        // the true position, degrees north and east
   double longitude = 0.0;
   PairReadings readings{};
-  StartPosition start;
+  GeoPosition start;
 };
 
 // The chain and pair choices (pairs in file order) of the catalog whose master lies in the
