@@ -3,7 +3,8 @@
 
 #include <cmath>
 #include <limits>
-#include <numbers>
+
+#include "geodesy/geo_position.h"
 
 namespace dialgp {
 
@@ -62,7 +63,7 @@ double CrossingDegrees(const ReadingGradient& g1, const ReadingGradient& g2) {
   const double dot = g1.east * g2.east + g1.north * g2.north;
   // The lines of position run across the gradients, so they cross at the gradients' angle,
   // folded into 0..90 degrees.
-  return std::atan2(std::fabs(determinant), std::fabs(dot)) * (180.0 / std::numbers::pi);
+  return std::atan2(std::fabs(determinant), std::fabs(dot)) * kDegreesPerRadian;
 }
 
 }  // namespace dialgp

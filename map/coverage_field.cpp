@@ -8,11 +8,10 @@
 #include "chain/dial_readings.h"
 #include "fix/fix_accuracy.h"
 #include "geodesy/geodesic_inverse.h"
+#include "geodesy/geo_position.h"
 
 namespace dialgp {
 namespace {
-
-constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
 // The samples across the square searched for the area within reception.
 constexpr int kSearchSteps = 160;

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <iostream>
 #include <limits>
-#include <numbers>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
@@ -26,6 +25,7 @@
 #include "map/label_placement.h"
 #include "map/map_projection.h"
 #include "fix/crossing_search.h"
+#include "geodesy/geo_position.h"
 
 namespace dialgp {
 namespace {
@@ -40,8 +40,6 @@ using svg::PixelText;
 using svg::Set;
 using svg::Text;
 using svg::TextWidth;
-
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
 // The page: a title above the map, the legend below it.
 constexpr double kPageWidth = 1000.0;

@@ -10,8 +10,6 @@
 namespace dialgp {
 namespace {
 
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
-
 // A longitude folded into (-180, 180].
 double FoldLongitude(double degrees) {
   double folded = std::remainder(degrees, 360.0);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <optional>
 #include <pugixml.hpp>
 #include <span>
@@ -21,13 +20,13 @@
 #include "map/label_placement.h"
 #include "chain/dial_readings.h"
 #include "fix/fix_accuracy.h"
+#include "geodesy/geo_position.h"
 
 namespace dialgp {
 namespace {
 
 using svg::Box;
 
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 constexpr double kPad = 6.0;               // pixels between the picture's edge and the map's
 constexpr double kRoom = 28.0;             // pixels inside the map round the places framed
 constexpr double kLineHalfLength = 26.0;   // pixels of a line of position each side

@@ -6,16 +6,14 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <tuple>
 
 #include "chain/ellipsoid.h"
 #include "chain/reception_rule.h"
+#include "geodesy/geo_position.h"
 
 namespace dialgp {
 namespace {
-
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
 double MetresBetween(const Ellipsoid& ellipsoid, GeoPosition position,
                      const ListedStation& station) {

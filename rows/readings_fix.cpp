@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "fix/reading_agreement.h"
+#include "geodesy/geo_position.h"
 #include "rows/crossing_choice.h"
 #include "rows/reading_span.h"
 #include "rows/reception.h"
@@ -15,9 +15,6 @@
 
 namespace dialgp {
 namespace {
-
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
-constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
 // East-positive degrees in (-180, 180] of a fit's west-positive longitude in radians.
 GeoPosition PlaceOf(const ReadingsFit& fit) {

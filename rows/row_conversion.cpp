@@ -2,18 +2,14 @@
 #include "rows/row_conversion.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "chain/dial_readings.h"
 
 namespace dialgp {
 namespace {
 
-// Full-precision conversions: positions of the batch commands are exact decimal degrees, not
-// the typed degrees of the dialogue with its single-precision constants.
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
-constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
-
+// Full-precision conversions (kRadiansPerDegree): positions of the batch commands are exact
+// decimal degrees, not the typed degrees of the dialogue with its single-precision constants.
 double LatitudeRadians(double degrees) { return degrees * kRadiansPerDegree; }
 double WestLongitudeRadians(double eastDegrees) { return -eastDegrees * kRadiansPerDegree; }
 

@@ -6,7 +6,6 @@
 #include "stations/wgs72_transformation.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace dialgp {
 namespace {
@@ -27,8 +26,6 @@ constexpr ReferenceEllipsoid kWgs72Ellipsoid{6378135.0, 298.26};
 constexpr double kShiftZ = 4.5;                // metres
 constexpr double kRotationZArcSeconds = 0.554;
 constexpr double kScalePartsPerMillion = 0.219;
-
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
 struct Geocentric {
   double x;

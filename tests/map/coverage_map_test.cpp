@@ -35,7 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kShippedData = fs::path(DIALGP_SOURCE_DIR) / "data";
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 // The map's grid: the readings and the error are found every kCell pixels.
 constexpr double kCell = 3.0;
 

@@ -6,12 +6,12 @@
 
 #include <cmath>
 #include <filesystem>
-#include <numbers>
 #include <string>
 
 #include "chain/ellipsoid.h"
 #include "chain/reception_rule.h"
 #include "fix/crossing_search.h"
+#include "geodesy/geo_position.h"
 #include "map/coverage_field.h"
 #include "map/map_projection.h"
 #include "rows/row_conversion.h"
@@ -73,7 +73,6 @@ TEST(ReceptionRule, TheCoverageFieldTheCrossingSearchAndReadingsAgree) {
   constexpr double kRange = 2000e3;
   const CrossingSearch search(chain->chain, kRange);
   // A pixel is a metre along the ground southward from the master.
-  constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
   const MapProjection projection({chain->chain.masterLatitude(0) * kDegreesPerRadian,
                                   -chain->chain.masterLongitude(0) * kDegreesPerRadian},
                                  1.0, {0.0, 0.0});
