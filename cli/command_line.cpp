@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "text/list_separator.h"
+#include "text/blanks.h"
 #include "text/number_text.h"
 #include "text/position_text.h"
 #include "fix/crossing_search.h"

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "text/blanks.h"
 #include "text/number_text.h"
 
 namespace dialgp {

@@ -13,6 +13,7 @@
 #include "text/column_index.h"
 #include "text/csv_reader.h"
 #include "text/list_separator.h"
+#include "text/blanks.h"
 #include "text/number_text.h"
 #include "text/position_text.h"
 

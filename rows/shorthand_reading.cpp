@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "text/blanks.h"
 #include "text/number_text.h"
 
 namespace dialgp {

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "text/csv_reader.h"
+#include "text/blanks.h"
 #include "text/number_text.h"
 #include "text/position_text.h"
 #include "setup/transmitter_record.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "text/number_text.h"
+#include "text/blanks.h"
 
 namespace dialgp {
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "text/blanks.h"
 #include "text/list_separator.h"
 
 namespace dialgp {
@@ -183,7 +184,7 @@ struct CsvReader::State {
         if (atFieldStart && *c == '"') return false;
         if (*c == separator) {
           atFieldStart = true;
-        } else if (!IsBlank(*c)) {
+        } else if (!IsBlankRoundField(*c)) {
           atFieldStart = false;
         }
       }
@@ -195,8 +196,8 @@ struct CsvReader::State {
       const char* fieldEnd = comma != nullptr ? static_cast<const char*>(comma) : stop;
       const char* first = field;
       const char* last = fieldEnd;
-      while (first < last && IsBlank(*first)) ++first;
-      while (last > first && IsBlank(last[-1])) --last;
+      while (first < last && IsBlankRoundField(*first)) ++first;
+      while (last > first && IsBlankRoundField(last[-1])) --last;
       AddField(first, static_cast<std::size_t>(last - first));
       if (comma == nullptr) break;
       field = fieldEnd + 1;
@@ -213,7 +214,7 @@ struct CsvReader::State {
   }
 
   // A tab that separates fields is no blank round one.
-  bool IsBlank(char c) const { return c == ' ' || (c == '\t' && separator != '\t'); }
+  bool IsBlankRoundField(char c) const { return c != separator && IsBlank(c); }
 
   Next Fail(const char* why) {
     failed = true;

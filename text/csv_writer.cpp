@@ -6,13 +6,14 @@
 
 #include <cstddef>
 
+#include "text/blanks.h"
+
 namespace dialgp {
 
 namespace {
 
-// The blanks CSV readers (libcsv among them) strip from the ends of an unquoted field.
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
+// Blanks at an end of a field are quoted: CSV readers (libcsv among them) strip them from the
+// ends of an unquoted field.
 bool NeedsQuotes(std::string_view field, char separator) {
   if (field.empty()) return false;
   if (IsBlank(field.front()) || IsBlank(field.back())) return true;

@@ -9,11 +9,10 @@
 #include <system_error>
 
 #include "recordio/decimal_rounding.h"
+#include "text/blanks.h"
 
 namespace dialgp {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // 10^0 to 10^15: a mantissa of at most 15 digits over one of them is one correctly rounded
 // division of two exact doubles, the value std::from_chars gives.
@@ -54,12 +53,6 @@ std::optional<double> ParsePlainDecimal(std::string_view text) {
   const double magnitude =
       static_cast<double>(mantissa) / kPowersOfTenUpTo15[static_cast<std::size_t>(decimals)];
   return negative ? -magnitude : magnitude;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 std::optional<double> ParseNumber(std::string_view text) {

@@ -6,9 +6,6 @@
 
 namespace dialgp {
 
-// The text without the blanks and tabs around it.
-std::string_view TrimBlanks(std::string_view text);
-
 // The finite number of a decimal text ("14627.58", " -0.8 ", "1e3"); nullopt for an empty
 // text, anything else around the number, or NaN and infinity.
 std::optional<double> ParseNumber(std::string_view text);

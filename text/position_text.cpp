@@ -23,6 +23,7 @@
 #include <optional>
 #include <system_error>
 
+#include "text/blanks.h"
 #include "text/number_text.h"
 #include "chain/hemisphere.h"
 
@@ -86,7 +87,6 @@ std::optional<Hemisphere> HemisphereOf(char letter) {
   return std::nullopt;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
