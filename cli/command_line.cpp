@@ -100,16 +100,22 @@ bool SplitPair(const std::string& text, std::string& first, std::string& second)
 // The most threads --jobs takes.
 constexpr int kMostJobs = 256;
 
+// An option's default, as the help texts give it: "(default 0.1)".
+std::string DefaultText(double BatchOptions::*option) {
+  return "(default " + ExactText(BatchOptions{}.*option) + ")";
+}
+
 // The options of the commands that state the accuracy of a position.
 void AddAccuracyOptions(CLI::App& command, std::optional<std::string>& sigma,
                         std::optional<std::string>* range) {
   command.add_option("--sigma", sigma,
-                     "standard deviation of each reading in microseconds, for error_m "
-                     "(default 0.1)");
+                     "standard deviation of each reading in microseconds, for error_m " +
+                         DefaultText(&BatchOptions::sigma));
   if (range != nullptr) {
     command.add_option("--range", *range,
                        "reception: the farthest in km that a position lies from each station "
-                       "of the pairs (default 2000)");
+                       "of the pairs " +
+                           DefaultText(&BatchOptions::rangeKm));
   }
 }
 
@@ -418,14 +424,15 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                       "that bring it nearest the reading computed there");
     AddAccuracyOptions(*solving, sigma, &range);
     solving->add_option("--near-radius", nearRadius,
-                        "with --chain auto: how far in km from its start a row's fix may lie "
-                        "(default 300)");
+                        "with --chain auto: how far in km from its start a row's fix may lie " +
+                            DefaultText(&BatchOptions::nearRadiusKm));
   }
   fix->add_option("--calibration", options.calibration,
                   "a list of known marks (lat, lon, td1, td2) whose offsets near each fix "
                   "correct it");
   fix->add_option("--calibration-radius", calibrationRadius,
-                  "how far in km from a fix the marks of --calibration are weighed (default 50)");
+                  "how far in km from a fix the marks of --calibration are weighed " +
+                      DefaultText(&BatchOptions::calibrationRadiusKm));
   AddAccuracyOptions(*readings, sigma, &range);
   AddSharedOptions(*coverage, options, nullptr, chain, pairs, asf, format, columns, delimiter,
                    emissionDelay, false);
@@ -518,7 +525,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (!value) return usage(message);
     // Beyond a quarter of the earth's circumference no ground wave reaches.
     if (*value > kLargestRangeMetres / 1000.0) {
-      return usage("--range wants at most 10000 km: '" + *range + "'");
+      return usage("--range wants at most " + ExactText(kLargestRangeMetres / 1000.0) + " km: '" +
+                   *range + "'");
     }
     options.rangeKm = *value;
   }

@@ -14,8 +14,6 @@
 namespace dialgp {
 namespace {
 
-// Passes allowed, as the two-reading solver allows.
-constexpr std::int32_t kPassLimit = 25;
 // A step longer than this is shortened to it: far from the fix the linearisation says little
 // beyond the direction, and a long step would overshoot into another crossing.
 constexpr double kLongestStepMetres = 500.0e3;

@@ -62,10 +62,10 @@ inline constexpr double kFitConvergenceMetres = 0.01;
 // displacement east and north in metres and moves the estimate, until the displacement is
 // within kFitConvergenceMetres. Equal weights, as every reading has the same standard
 // deviation. `pairs[i]` is reading i's pair, `readings[i]` its observed value less any offset
-// (the pair's reading units). Ends as the two-reading solver does: on 25 passes, a step that
-// is not finite, turns more than once round the earth or goes past a pole; ParallelLines when
-// the taken readings' lines of position all run parallel. Angles are radians, latitude north
-// and longitude WEST positive.
+// (the pair's reading units). Ends as the two-reading solver does: past kPassLimit passes, on
+// a step that is not finite, turns more than once round the earth or goes past a pole;
+// ParallelLines when the taken readings' lines of position all run parallel. Angles are
+// radians, latitude north and longitude WEST positive.
 [[nodiscard]] ReadingsFit FitReadings(const Ellipsoid& ellipsoid,
                                       std::span<const PairStations> pairs,
                                       std::span<const double> readings, ReadingSet taken,

@@ -21,8 +21,6 @@ namespace {
 
 // Both displacements of a pass at or below this many metres end the iteration (inclusive).
 constexpr double kConvergenceMetres = 2.0;
-// Passes allowed; the pass that takes the count past it marks the failure.
-constexpr std::int32_t kPassLimit = 25;
 // One line of position: DY*dN + DX*dE = -R.
 struct PositionLine {
   double dx = 0.0;

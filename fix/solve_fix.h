@@ -9,10 +9,13 @@
 
 namespace dialgp {
 
+// Passes allowed; the pass that takes the count past it marks the failure.
+inline constexpr std::int32_t kPassLimit = 25;
+
 // How a solution ended. Every outcome but Converged is "NO FIX".
 enum class FixOutcome {
-  Converged,      // both displacements of a pass within 2 m, within 25 passes
-  PassLimit,      // no such pass within 25 passes
+  Converged,      // both displacements of a pass within 2 m, within kPassLimit passes
+  PassLimit,      // no such pass within kPassLimit passes
   ParallelLines,  // the two lines of position run parallel at the estimate: no crossing
   NoFiniteStep,   // the step of a pass is not finite (a near-singular system)
   LongitudeTurn,  // the step would turn more than once round the earth in longitude (at or

@@ -26,6 +26,7 @@
 #include "map/map_projection.h"
 #include "fix/crossing_search.h"
 #include "geodesy/geo_position.h"
+#include "text/number_text.h"
 
 namespace dialgp {
 namespace {
@@ -34,7 +35,6 @@ using svg::AppendLine;
 using svg::AppendPixel;
 using svg::Box;
 using svg::Child;
-using svg::ExactText;
 using svg::FixedText;
 using svg::PixelText;
 using svg::Set;

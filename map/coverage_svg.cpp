@@ -1,9 +1,6 @@
 // Numbers, elements and path data of the coverage map.
 #include "map/coverage_svg.h"
 
-#include <array>
-#include <charconv>
-
 #include "text/number_text.h"
 
 namespace dialgp::svg {
@@ -17,12 +14,6 @@ std::string PixelText(double value) {
   std::string text;
   AppendPixel(text, value);
   return text;
-}
-
-std::string ExactText(double value) {
-  std::array<char, 32> buffer;
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return std::string(buffer.data(), result.ptr);
 }
 
 std::string FixedText(double value, int decimals) {

@@ -14,8 +14,6 @@ namespace dialgp::svg {
 // A pixel coordinate to 0.1, without a needless ".0": "12.5", "140".
 void AppendPixel(std::string& out, double value);
 std::string PixelText(double value);
-// The shortest text that reads back as the same double.
-std::string ExactText(double value);
 // `value` with `decimals` decimals.
 std::string FixedText(double value, int decimals);
 

@@ -21,6 +21,7 @@
 #include "chain/dial_readings.h"
 #include "fix/fix_accuracy.h"
 #include "geodesy/geo_position.h"
+#include "text/number_text.h"
 
 namespace dialgp {
 namespace {
@@ -371,8 +372,8 @@ std::string PlotSvg(const PreparedChain& chain, const std::vector<PlotPoint>& po
     svg::Set(mark, "cy", svg::PixelText(at.y));
     svg::Set(mark, "r", point.alternative ? "4.5" : "4");
     svg::Set(mark, "data-row", point.label);
-    svg::Set(mark, "data-lat", svg::ExactText(point.position.latitude));
-    svg::Set(mark, "data-lon", svg::ExactText(point.position.longitude));
+    svg::Set(mark, "data-lat", ExactText(point.position.latitude));
+    svg::Set(mark, "data-lon", ExactText(point.position.longitude));
     pugi::xml_node title = svg::Child(mark, "title");
     title.text().set(("row " + point.label + (point.alternative ? ", the other crossing" : "") +
                       ": " + point.status)

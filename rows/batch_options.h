@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chain/ellipsoid.h"
+#include "fix/fix_accuracy.h"
 #include "geodesy/geo_position.h"
 #include "stations/chain_catalog.h"
 
@@ -50,7 +51,7 @@ struct BatchOptions {
   // calibrationRadiusKm of each row's fix, correct the row.
   std::optional<std::string> calibration;
   double calibrationRadiusKm = 50.0;
-  double sigma = 0.1;                   // microseconds, standard deviation of each reading
+  double sigma = kTypicalReadingSigma;  // microseconds, standard deviation of each reading
   double rangeKm = 2000.0;              // reception: the farthest a fix lies from a station
   // --ed; unset, the computed emission delays without an ed_source column.
   std::optional<EmissionDelaySource> emissionDelay;

@@ -2,6 +2,7 @@
 #include "rows/row_conversion.h"
 
 #include <cmath>
+#include <string>
 
 #include "chain/dial_readings.h"
 
@@ -95,8 +96,8 @@ std::string NoFixMessage(FixOutcome outcome) {
     case FixOutcome::Converged:
       return "";
     case FixOutcome::PassLimit:
-      return "no fix: the solution did not settle within 25 passes (start too far off, or "
-             "readings that fit no position)";
+      return "no fix: the solution did not settle within " + std::to_string(kPassLimit) +
+             " passes (start too far off, or readings that fit no position)";
     case FixOutcome::ParallelLines:
       return "no fix: the lines of position run parallel here";
     case FixOutcome::NoFiniteStep:

@@ -2,6 +2,7 @@
 // written rounded half up at the last decimal, as the dialogue's F fields round.
 #include "text/number_text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -53,6 +54,12 @@ std::optional<double> ParsePlainDecimal(std::string_view text) {
   const double magnitude =
       static_cast<double>(mantissa) / kPowersOfTenUpTo15[static_cast<std::size_t>(decimals)];
   return negative ? -magnitude : magnitude;
+}
+
+std::string ExactText(double value) {
+  std::array<char, 32> buffer;
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return std::string(buffer.data(), result.ptr);
 }
 
 std::optional<double> ParseNumber(std::string_view text) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace dialgp {
@@ -13,6 +14,9 @@ std::optional<double> ParseNumber(std::string_view text);
 // The number of a plain decimal text, [-]digits[.digits] and nothing else ("55.123456");
 // nullopt for any other text. Exactly as std::from_chars reads it.
 std::optional<double> ParsePlainDecimal(std::string_view text);
+
+// The shortest text that reads back as the same double: "0.1", "2000".
+std::string ExactText(double value);
 
 // `value` with `decimals` decimals, rounded half up at the last one as the dialogue rounds
 // (14627.125 is written 14627.13 with 2 decimals); a value that rounds to zero has no sign.
