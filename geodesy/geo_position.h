@@ -3,6 +3,7 @@
 // radians of a degree.
 #pragma once
 
+#include <cmath>
 #include <numbers>
 
 namespace dialgp {
@@ -19,5 +20,13 @@ struct GeoPosition {
   double latitude = 0.0;
   double longitude = 0.0;
 };
+
+// The position in degrees of one in the chain model's radians (latitude north, longitude WEST
+// positive): its longitude in (-180, 180], and neither coordinate a negative zero.
+[[nodiscard]] inline GeoPosition GeoPositionOf(double latitude, double westLongitude) {
+  double longitude = std::remainder(-westLongitude * kDegreesPerRadian, 360.0);
+  if (longitude <= -180.0) longitude += 360.0;
+  return {latitude * kDegreesPerRadian + 0.0, longitude + 0.0};
+}
 
 }  // namespace dialgp

@@ -16,12 +16,7 @@
 namespace dialgp {
 namespace {
 
-// East-positive degrees in (-180, 180] of a fit's west-positive longitude in radians.
-GeoPosition PlaceOf(const ReadingsFit& fit) {
-  double longitude = std::remainder(-fit.longitude * kDegreesPerRadian, 360.0);
-  if (longitude <= -180.0) longitude += 360.0;
-  return {fit.latitude * kDegreesPerRadian + 0.0, longitude + 0.0};
-}
+GeoPosition PlaceOf(const ReadingsFit& fit) { return GeoPositionOf(fit.latitude, fit.longitude); }
 
 // A fit whose disagreement is within this many squared standard deviations per reading
 // beyond the two a fix needs fits every reading: two crossings that both do are ambiguous.

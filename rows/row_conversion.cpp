@@ -14,14 +14,6 @@ namespace {
 double LatitudeRadians(double degrees) { return degrees * kRadiansPerDegree; }
 double WestLongitudeRadians(double eastDegrees) { return -eastDegrees * kRadiansPerDegree; }
 
-// East-positive degrees in (-180, 180] of a west-positive longitude in radians.
-double EastLongitudeDegrees(double westRadians) {
-  double degrees = -westRadians * kDegreesPerRadian;
-  degrees = std::remainder(degrees, 360.0);
-  if (degrees <= -180.0) degrees += 360.0;
-  return degrees + 0.0;  // no negative zero
-}
-
 }  // namespace
 
 FixConversion ConvertReadingsToFix(const PreparedChain& chain, const PairReadings& observed,
@@ -32,8 +24,8 @@ FixConversion ConvertReadingsToFix(const PreparedChain& chain, const PairReading
   const PairReadings computed = {observed[0] - offsets[0], observed[1] - offsets[1]};
   const FixSolution solution = SolveFix(chain.chain, LatitudeRadians(startLatitude),
                                         WestLongitudeRadians(startLongitude), computed);
-  return {solution.outcome, solution.latitude * kDegreesPerRadian + 0.0,
-          EastLongitudeDegrees(solution.longitude), solution.passes, solution};
+  const GeoPosition fix = GeoPositionOf(solution.latitude, solution.longitude);
+  return {solution.outcome, fix.latitude, fix.longitude, solution.passes, solution};
 }
 
 PairReadings ConvertPositionToReadings(const PreparedChain& chain, double latitude,
@@ -72,7 +64,7 @@ FixAccuracy AccuracyOf(const PreparedChain& chain, const FixConversion& fix, dou
 }
 
 GeoPosition PlaceOf(const Crossing& crossing) {
-  return {crossing.latitude * kDegreesPerRadian + 0.0, EastLongitudeDegrees(crossing.longitude)};
+  return GeoPositionOf(crossing.latitude, crossing.longitude);
 }
 
 double KilometresBetween(const PreparedChain& chain, GeoPosition from, GeoPosition to) {
