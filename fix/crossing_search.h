@@ -73,6 +73,19 @@ class CrossingSearch {
   // closed form cannot settle them.
   bool FindOnSphere(const std::array<double, kPairCount>& readings,
                     std::vector<Crossing>& crossings) const;
+  // The twin of a crossing of the readings (radians, west positive), from the sphere
+  // calibrated there, added to `crossings` when it lies within reception; false when the
+  // sphere cannot settle it.
+  bool FindTwin(const std::array<double, kPairCount>& readings, double latitude,
+                double longitude, std::vector<Crossing>& crossings) const;
+  // The crossing that a root's polish gives, added to `crossings` when it lies within
+  // reception; false when the polish fails or lands beyond the root's reach.
+  bool Polish(const std::array<double, kPairCount>& readings, const SphereRoot& root,
+              std::vector<Crossing>& crossings) const;
+  // The crossings that the roots' polishes give, after any already in `crossings`, nearest
+  // the master first; false when a polish cannot settle its root.
+  bool PolishAll(const std::array<double, kPairCount>& readings, const SphereRoots& roots,
+                 std::vector<Crossing>& crossings) const;
   // The cover's crossings, after any already in `crossings`.
   void FindInCover(const std::array<double, kPairCount>& readings,
                    std::vector<Crossing>& crossings) const;
