@@ -91,6 +91,8 @@ struct SphereCrossings::Solution {
   std::size_t count = 0;
   std::array<double, 2> theta{};
   std::array<double, kPairCount> angles{};  // the path differences solved for
+  std::array<double, kPairCount> cosines{};  // and their cosines and sines
+  std::array<double, kPairCount> sines{};
 
   Vector At(double angle) const {
     const double c = std::cos(angle);
@@ -169,13 +171,48 @@ double SphereCrossings::GroundWave(std::size_t pair, double angle) const {
 }
 
 SphereCrossings::Solution SphereCrossings::Solve(const std::array<double, kPairCount>& angles) const {
+  return Solve(angles, {std::cos(angles[0]), std::cos(angles[1])},
+               {std::sin(angles[0]), std::sin(angles[1])});
+}
+
+SphereCrossings::Solution SphereCrossings::SolveNear(const std::array<double, kPairCount>& angles,
+                                                     const Solution& near) const {
+  return SolveNear(angles, near.angles, near.cosines, near.sines);
+}
+
+SphereCrossings::Solution SphereCrossings::SolveNear(
+    const std::array<double, kPairCount>& angles, const std::array<double, kPairCount>& nearAngles,
+    const std::array<double, kPairCount>& nearCosines,
+    const std::array<double, kPairCount>& nearSines) const {
+  // cos and sin of alpha + d from those of alpha, d small: its own cos and sin by their
+  // series, exact in double precision to d = 1e-3 (the ground-wave terms move a path
+  // difference by far less).
+  std::array<double, kPairCount> cosines{};
+  std::array<double, kPairCount> sines{};
+  for (std::size_t pair = 0; pair < kPairCount; ++pair) {
+    const double d = angles[pair] - nearAngles[pair];
+    if (!(std::fabs(d) <= 1e-3)) return Solve(angles);
+    const double d2 = d * d;
+    const double cosD = 1.0 - d2 / 2.0 * (1.0 - d2 / 12.0 * (1.0 - d2 / 30.0));
+    const double sinD = d * (1.0 - d2 / 6.0 * (1.0 - d2 / 20.0 * (1.0 - d2 / 42.0)));
+    cosines[pair] = nearCosines[pair] * cosD - nearSines[pair] * sinD;
+    sines[pair] = nearSines[pair] * cosD + nearCosines[pair] * sinD;
+  }
+  return Solve(angles, cosines, sines);
+}
+
+SphereCrossings::Solution SphereCrossings::Solve(const std::array<double, kPairCount>& angles,
+                                                 const std::array<double, kPairCount>& cosines,
+                                                 const std::array<double, kPairCount>& sines) const {
   Solution solution;
   solution.angles = angles;
-  const Vector cosines{1.0, std::cos(angles[0]), std::cos(angles[1])};
-  const Vector sines{0.0, -std::sin(angles[0]), -std::sin(angles[1])};
+  solution.cosines = cosines;
+  solution.sines = sines;
+  const Vector c{1.0, cosines[0], cosines[1]};
+  const Vector s{0.0, -sines[0], -sines[1]};
   for (std::size_t row = 0; row < 3; ++row) {
-    solution.a[row] = Dot(inverse_[row], cosines);
-    solution.b[row] = Dot(inverse_[row], sines);
+    solution.a[row] = Dot(inverse_[row], c);
+    solution.b[row] = Dot(inverse_[row], s);
   }
   const double aa = Dot(solution.a, solution.a);
   const double bb = Dot(solution.b, solution.b);
@@ -187,8 +224,9 @@ SphereCrossings::Solution SphereCrossings::Solve(const std::array<double, kPairC
   if (!(std::fabs(solution.t) <= 1.0)) return solution;
   const double beta = std::acos(solution.t);
   for (const double twice : {solution.phi - beta, solution.phi + beta}) {
-    double theta = 0.5 * std::remainder(twice, 2.0 * kPi);
-    if (theta < 0.0) theta += kPi;
+    // Half the angle, within [0, pi).
+    double theta = 0.5 * twice;
+    theta -= kPi * std::floor(theta / kPi);
     solution.theta[solution.count++] = theta;
   }
   return solution;
@@ -284,7 +322,7 @@ void SphereCrossings::PlaceRoots(const std::array<double, kPairCount>& readings,
     std::array<double, kPairCount> alpha =
         Angles(readings, theta, {theta + first.angles[0], theta + first.angles[1]});
     alpha = {alpha[0] + shift[0], alpha[1] + shift[1]};
-    placed[k] = Place(Solve(alpha), theta, alpha, rangeAngle_, edge);
+    placed[k] = Place(SolveNear(alpha, first), theta, alpha, rangeAngle_, edge);
     if (!placed[k].settled) {
       found.settled = false;
       return;
@@ -365,17 +403,20 @@ SphereRoots SphereCrossings::OtherRoot(double latitude, double longitude) const 
   double theta = thetaMaster + tau;
   theta -= kPi * std::floor(theta / kPi);
   // The ground-wave terms at the other root's distances in place of the known crossing's.
+  std::array<double, kPairCount> alphas{};
   std::array<double, kPairCount> corrected{};
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
     const double thetaSecondary = std::atan2(sinSecondary[pair], cosSecondary[pair]);
     const double alpha = thetaSecondary - thetaMaster;
+    alphas[pair] = alpha;
     const double known = GroundWave(pair, thetaSecondary) - GroundWave(pair, thetaMaster);
     const double there = GroundWave(pair, theta + alpha) - GroundWave(pair, theta);
     corrected[pair] = alpha + (known - there) * chain_.metresPerUnit(pair) /
                                   (baselineShare_[pair] * radius_);
   }
   const Placed placed =
-      Place(Solve(corrected), theta, corrected, rangeAngle_, kEdgeMetres / radius_);
+      Place(SolveNear(corrected, alphas, {cosines[1], cosines[2]}, {-sines[1], -sines[2]}), theta,
+            corrected, rangeAngle_, kEdgeMetres / radius_);
   if (!placed.settled) return found;
   found.settled = true;
   if (!placed.valid) return found;

@@ -76,6 +76,17 @@ class SphereCrossings {
   struct Placed;
   // The roots for given path differences (radians on the sphere), none dropped.
   Solution Solve(const std::array<double, kPairCount>& angles) const;
+  // The same for path differences near those of `near`.
+  Solution SolveNear(const std::array<double, kPairCount>& angles, const Solution& near) const;
+  // The same for path differences near `nearAngles`, of those cosines and sines.
+  Solution SolveNear(const std::array<double, kPairCount>& angles,
+                     const std::array<double, kPairCount>& nearAngles,
+                     const std::array<double, kPairCount>& nearCosines,
+                     const std::array<double, kPairCount>& nearSines) const;
+  // The same with the path differences' cosines and sines.
+  Solution Solve(const std::array<double, kPairCount>& angles,
+                 const std::array<double, kPairCount>& cosines,
+                 const std::array<double, kPairCount>& sines) const;
   // The root of `solution` nearest `theta` as a point of the sphere, with whether it is a
   // crossing within `reach` (radians) of the stations and whether the sphere settles that.
   Placed Place(const Solution& solution, double theta,
