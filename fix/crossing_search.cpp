@@ -38,6 +38,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <numbers>
 
@@ -81,6 +83,9 @@ constexpr double kLastPassMetres = 10.0;
 // the ellipsoid that the solver polishes it to: a few kilometres where the lines cross well,
 // tens where they cross at a narrow angle.
 constexpr double kSphereErrorMetres = 50.0e3;
+// The most cells whose parts the store keeps (some 700 bytes each): the cells along the folds
+// of a chain's reception that rows reach, to a few levels below the cover.
+constexpr std::size_t kKeptSplits = 16384;
 // How far (metres) from where the sphere calibrated nearby has the lines touch a crossing
 // there may lie.
 constexpr double kTouchMetres = 10.0e3;
@@ -179,6 +184,22 @@ struct CrossingSearch::Cell {
   double stepLongitude = 0.0;
   bool basin = false;  // small enough for the Newton basin of any crossing in it
 };
+
+// The parts of a split cell: two or four, less those beyond reception.
+struct CrossingSearch::Parts {
+  std::array<Cell, 4> cells{};
+  std::size_t count = 0;
+};
+
+std::size_t CrossingSearch::CellKeyHash::operator()(const CellKey& key) const {
+  std::size_t hash = 0;
+  for (const double value : {key.latitude, key.longitude, key.halfLatitude, key.halfLongitude}) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    hash = hash * 1000003u ^ std::hash<std::uint64_t>{}(bits);
+  }
+  return hash;
+}
 
 CrossingSearch::CrossingSearch(const ChainModel& chain, double rangeMetres)
     : chain_(chain), range_(std::min(rangeMetres, kLargestRangeMetres)), sphere_(chain, range_) {
@@ -544,7 +565,26 @@ void CrossingSearch::SearchCell(const Cell& cell, const std::array<double, kPair
   }
   // Too near a fold of the lines of position, or a station, for one solution from the cell:
   // its parts are tried in turn.
-  Split(cell, [&](const Cell& part) { SearchCell(part, readings, crossings); });
+  Parts scratch;
+  const Parts& parts = PartsOf(cell, scratch);
+  for (std::size_t k = 0; k < parts.count; ++k) SearchCell(parts.cells[k], readings, crossings);
+}
+
+const CrossingSearch::Parts& CrossingSearch::PartsOf(const Cell& cell, Parts& scratch) const {
+  const CellKey key{cell.latitude, cell.longitude, cell.halfLatitude, cell.halfLongitude};
+  {
+    const std::lock_guard<std::mutex> lock(splitsLock_);
+    const auto found = splits_.find(key);
+    if (found != splits_.end()) return *found->second;
+  }
+  scratch.count = 0;
+  Split(cell, [&](const Cell& part) { scratch.cells[scratch.count++] = part; });
+  const std::lock_guard<std::mutex> lock(splitsLock_);
+  if (splits_.size() >= kKeptSplits) return scratch;
+  // Another thread may have stored the same parts meanwhile: either is the same.
+  const auto [at, added] = splits_.try_emplace(key, nullptr);
+  if (added) at->second = std::make_unique<const Parts>(scratch);
+  return *at->second;
 }
 
 void CrossingSearch::Solve(const std::array<double, kPairCount>& readings, double startLatitude,

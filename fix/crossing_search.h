@@ -13,7 +13,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "chain/chain_model.h"
@@ -51,7 +54,9 @@ class CrossingSearch {
 
   // Replaces `crossings` with every position within reception whose readings equal
   // `readings` (in the pairs' reading units) within 0.005, as the fix solver converges to it,
-  // nearest the master first. Keeps no state: any number of threads may search at once.
+  // nearest the master first. Its only change is to a store of the cells it splits near
+  // folds, under a lock, which gives the same parts whoever split them first: any number of
+  // threads may search at once, each with the same result.
   void Find(const std::array<double, kPairCount>& readings,
             std::vector<Crossing>& crossings) const;
 
@@ -69,6 +74,15 @@ class CrossingSearch {
 
  private:
   struct Cell;
+  struct Parts;
+  // A cell by its centre and extent.
+  struct CellKey {
+    double latitude, longitude, halfLatitude, halfLongitude;
+    bool operator==(const CellKey&) const = default;
+  };
+  struct CellKeyHash {
+    std::size_t operator()(const CellKey& key) const;
+  };
   // The crossings from the sphere's roots, after any already in `crossings`; false when the
   // closed form cannot settle them.
   bool FindOnSphere(const std::array<double, kPairCount>& readings,
@@ -99,6 +113,9 @@ class CrossingSearch {
   // Each part of the cell, halved in its longer direction or in both, that MakeCell keeps.
   template <class Visit>
   void Split(const Cell& cell, Visit&& visit) const;
+  // The parts of a cell that Split keeps, from the store, or into `scratch` and the store
+  // while it has room.
+  const Parts& PartsOf(const Cell& cell, Parts& scratch) const;
   // Searches the cell for the crossings it can hold, added to `crossings`: solved from the
   // cell when it lies within a basin or is of the finest size, else its parts searched.
   void SearchCell(const Cell& cell, const std::array<double, kPairCount>& readings,
@@ -118,6 +135,10 @@ class CrossingSearch {
   std::array<double, kPairCount> bucketWidth_{};
   std::vector<std::uint32_t> bucketStart_;
   std::vector<std::uint32_t> bucketCells_;
+  // The cells split for the readings of rows near folds, by the cell split: each row near the
+  // same fold splits the same cells. Entries are only ever added.
+  mutable std::mutex splitsLock_;
+  mutable std::unordered_map<CellKey, std::unique_ptr<const Parts>, CellKeyHash> splits_;
 };
 
 }  // namespace dialgp
