@@ -835,9 +835,13 @@ class RowConverter {
 
   // A reading that no position within reception shows: an error row naming the pair's span.
   bool WithinSpan(const PreparedChain& chain, const PairReadings& observed,
-                  const PairOffsets& offsets, RowResult& result) const {
+                  const PairOffsets& offsets, RowResult& result) {
+    if (&chain != spanChain_) {
+      spans_ = {PairReadingSpan(chain, 0), PairReadingSpan(chain, 1)};
+      spanChain_ = &chain;
+    }
     for (std::size_t pair = 0; pair < kPairCount; ++pair) {
-      const ReadingSpan span = PairReadingSpan(chain, pair);
+      const ReadingSpan& span = spans_[pair];
       const double computed = observed[pair] - offsets[pair];
       if (computed >= span.low && computed <= span.high) continue;
       std::string message = pair == 0 ? "td1 " : "td2 ";
@@ -875,17 +879,24 @@ class RowConverter {
     // crossings that are not the same one.
     candidates_.clear();
     distances_.clear();
-    if (fixWithin) {
-      candidates_.push_back({solved, nullptr});
-      distances_.push_back(KilometresBetween(chain, from, solved));
-    }
+    if (fixWithin) candidates_.push_back({solved, nullptr});
     for (const Crossing& crossing : crossings_) {
       const Place place = PlaceOf(crossing);
-      if (fixWithin && KilometresBetween(chain, solved, place) * 1000.0 < kSameCrossingMetres) {
+      // The search lists the solver's own fix as it stands.
+      const bool same = place.latitude == solved.latitude && place.longitude == solved.longitude;
+      if (fixWithin &&
+          (same || KilometresBetween(chain, solved, place) * 1000.0 < kSameCrossingMetres)) {
         continue;
       }
       candidates_.push_back({place, &crossing});
-      distances_.push_back(KilometresBetween(chain, from, place));
+    }
+    // A lone candidate is the choice whatever its distance.
+    if (candidates_.size() > 1) {
+      for (const Candidate& candidate : candidates_) {
+        distances_.push_back(KilometresBetween(chain, from, candidate.place));
+      }
+    } else if (candidates_.size() == 1) {
+      distances_.push_back(0.0);
     }
     const CrossingChoice choice = ChooseByStart(distances_);
 
@@ -984,6 +995,9 @@ class RowConverter {
   const OffsetField* calibration_;  // fix --calibration, or none
   const PreparedChain* lastSearchChain_ = nullptr;
   const CrossingSearch* lastSearch_ = nullptr;
+  // The reading spans of the last chain's pairs.
+  const PreparedChain* spanChain_ = nullptr;
+  std::array<ReadingSpan, kPairCount> spans_{};
   const PreparedChain* last_ = nullptr;
   std::int32_t lastGri_ = 0;
   std::array<char, kPairCount> lastLetters_{};
