@@ -1113,7 +1113,9 @@ class RowWriter {
 
   // The command's added values, without the chain columns.
   void AddedValues(const RowResult& result) {
-    values_.assign(added_.size() - chainColumns_.size(), std::string());
+    // The strings kept from row to row, each emptied.
+    values_.resize(added_.size() - chainColumns_.size());
+    for (std::string& value : values_) value.clear();
     if (options_.emissionDelay && result.pairs != nullptr) {
       values_[values_.size() - 2] =
           EmissionDelaySourceText({result.pairs->emissionDelaySource.data(), result.pairs->count});
@@ -1129,8 +1131,8 @@ class RowWriter {
         if (HasPosition(result)) {
           AppendFixed(values_[0], result.latitude, 7);
           AppendFixed(values_[1], result.longitude, 7);
-          values_[2] = FormatDegreesMinutes(result.latitude, Axis::Latitude);
-          values_[3] = FormatDegreesMinutes(result.longitude, Axis::Longitude);
+          AppendDegreesMinutes(values_[2], result.latitude, Axis::Latitude);
+          AppendDegreesMinutes(values_[3], result.longitude, Axis::Longitude);
         }
         values_[4] = status;
         if (result.status != RowResult::Status::Error) values_[5] = std::to_string(result.passes);
