@@ -35,10 +35,13 @@ constexpr double kPathErrorShare = 0.004;
 // at a narrow angle: a root beyond it is beyond reception.
 constexpr double kRangeShare = 1.05;
 constexpr double kRangeMarginMetres = 150.0e3;
-// How far (metres) the ground-wave terms at a root's own distances may move it from where the
-// terms at another crossing's put it: tens of kilometres where the lines cross at a narrow
-// angle.
+// The least margin (metres) by which a twin's root must lie beyond reach, with the ground-wave
+// terms of its known crossing, for its own terms to leave it there: they move it by tens of
+// kilometres where the lines cross at a narrow angle, and the margin grows with the rate at
+// which the root moves.
 constexpr double kGroundWaveShiftMetres = 500.0e3;
+// Distances at which the largest ground-wave term within reach is sought.
+constexpr int kGroundWaveSteps = 200;
 // Roots closer together than this (metres) are not told apart on the calibrated sphere: the
 // two crossings merge at a fold.
 constexpr double kSeparateMetres = 1000.0;
@@ -146,6 +149,18 @@ SphereCrossings::SphereCrossings(const ChainModel& chain, double rangeMetres) : 
     baselineShare_[pair] = baseline[pair] / (angle[pair] * radius_);
   }
   rangeAngle_ = (kRangeShare * rangeMetres + kRangeMarginMetres) / radius_;
+  // The most the ground-wave terms change a path difference between two crossings: twice the
+  // largest term of either station within reach, for each of the two paths.
+  for (std::size_t pair = 0; pair < kPairCount; ++pair) {
+    double largest = 0.0;
+    for (int step = 0; step <= kGroundWaveSteps; ++step) {
+      const double term = GroundWave(pair, rangeAngle_ * step / kGroundWaveSteps);
+      largest = std::max(largest, std::fabs(term));
+    }
+    groundWaveChange_ =
+        std::max(groundWaveChange_, 4.0 * largest * chain.metresPerUnit(pair) /
+                                        (baselineShare_[pair] * radius_));
+  }
   pathError_ = (kPathErrorMetres + kPathErrorShare * rangeMetres) / radius_;
   available_ = true;
 }
@@ -318,6 +333,8 @@ void SphereCrossings::PlaceRoots(const std::array<double, kPairCount>& readings,
   const double edge = kEdgeMetres / radius_;
   for (std::size_t k = 0; k < first.count; ++k) {
     // The ground-wave terms at the root's own distances, and the root of those nearest it.
+    // (Without them a root where the lines cross at a narrow angle may lie far from its
+    // crossing: each root is corrected, however far it lies.)
     const double theta = first.theta[k];
     std::array<double, kPairCount> alpha =
         Angles(readings, theta, {theta + first.angles[0], theta + first.angles[1]});
@@ -377,20 +394,38 @@ SphereRoots SphereCrossings::OtherRoot(double latitude, double longitude) const 
   if (!std::isfinite(slope) || !std::isfinite(curve)) return found;
 
   // The other root's distances, roughly: a root far beyond reach stays beyond it whatever
-  // the ground-wave terms there.
-  {
+  // the ground-wave terms there. How far those terms can move it: at most the change of the
+  // path differences they make between two crossings, times the rate at which the root moves
+  // with them, dtheta/dalpha_i = -(dF/dalpha_i) / (dF/dtheta) for F = |P|^2 - 1, with
+  // dF/dtheta = 2 P.P' and dF/dalpha_i = -2 sin(theta + alpha_i) P.A^-1 e_i; three times
+  // that, for its change along the way, and never less than kGroundWaveShiftMetres.
+  const double tangent = slope / curve;
+  if (std::isfinite(tangent)) {
+    const double cosTau = 1.0 / std::sqrt(1.0 + tangent * tangent);
+    const double sinTau = tangent * cosTau;
+    Vector p{};
+    Vector dp{};
+    for (std::size_t row = 0; row < 3; ++row) {
+      p[row] = e1[row] * cosTau + e2[row] * sinTau;
+      dp[row] = e2[row] * cosTau - e1[row] * sinTau;
+    }
+    const double along = 2.0 * Dot(p, dp);
+    double rate = 0.0;
+    for (std::size_t pair = 0; pair < kPairCount; ++pair) {
+      const double cosine = Dot(secondary_[pair], p);
+      const double sine = std::sqrt(std::max(0.0, 1.0 - cosine * cosine));
+      const Vector column{inverse_[0][pair + 1], inverse_[1][pair + 1], inverse_[2][pair + 1]};
+      rate += std::fabs(2.0 * sine * Dot(p, column) / along);
+    }
+    const double margin =
+        std::max(kGroundWaveShiftMetres / radius_, 3.0 * rate * groundWaveChange_);
     const double roughMaster = RoughAngle(sinMaster, cosMaster);
     double theta = roughMaster + RoughAngle(std::fabs(slope), curve) * (slope < 0.0 ? -1.0 : 1.0);
     theta -= kPi * std::floor(theta / kPi);  // tan(tau) holds tau modulo pi
-    const double screen = rangeAngle_ + kGroundWaveShiftMetres / radius_;
-    bool beyond = theta > screen;
-    for (std::size_t pair = 0; pair < kPairCount; ++pair) {
-      const double signedAngle =
-          theta + RoughAngle(sinSecondary[pair], cosSecondary[pair]) - roughMaster;
-      beyond = beyond || signedAngle < -kGroundWaveShiftMetres / radius_ ||
-               std::min(signedAngle, 2.0 * kPi - signedAngle) > screen;
-    }
-    if (beyond) {
+    const std::array<double, kPairCount> roughAlpha{
+        RoughAngle(sinSecondary[0], cosSecondary[0]) - roughMaster,
+        RoughAngle(sinSecondary[1], cosSecondary[1]) - roughMaster};
+    if (std::isfinite(margin) && Beyond(theta, roughAlpha, margin + groundWaveChange_)) {
       found.settled = true;
       return found;
     }
@@ -424,6 +459,18 @@ SphereRoots SphereCrossings::OtherRoot(double latitude, double longitude) const 
   found.roots[0].sphereMetres = AngleBetween(u, placed.point) * radius_;
   found.count = 1;
   return found;
+}
+
+bool SphereCrossings::Beyond(double theta, const std::array<double, kPairCount>& angles,
+                             double margin) const {
+  const double screen = rangeAngle_ + margin;
+  bool beyond = theta > screen;
+  for (std::size_t pair = 0; pair < kPairCount; ++pair) {
+    const double signedAngle = theta + angles[pair];
+    beyond = beyond || signedAngle < -margin ||
+             std::min(signedAngle, 2.0 * kPi - signedAngle) > screen;
+  }
+  return beyond;
 }
 
 SphereCrossings::Placed SphereCrossings::Place(const Solution& solution, double theta,

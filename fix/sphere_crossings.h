@@ -92,6 +92,10 @@ class SphereCrossings {
   Placed Place(const Solution& solution, double theta,
                const std::array<double, kPairCount>& angles, double reach,
                double edge) const;
+  // True when a root at distance `theta` from the master and path differences `angles`
+  // (radians) lies farther than `margin` (radians) beyond reach of the stations, or behind
+  // one.
+  bool Beyond(double theta, const std::array<double, kPairCount>& angles, double margin) const;
   // The roots of `first`, the solution for the readings' path differences shifted by
   // `shift`, each corrected for the ground-wave terms at its own distances, into `found`.
   void PlaceRoots(const std::array<double, kPairCount>& readings, const Solution& first,
@@ -117,6 +121,8 @@ class SphereCrossings {
   double radius_ = 0.0;       // metres
   double rangeAngle_ = 0.0;   // radians: the range, widened for the sphere's error
   double pathError_ = 0.0;    // radians: the sphere's error in a path difference
+  // radians: the most the ground-wave terms change a path difference between two crossings
+  double groundWaveChange_ = 0.0;
   std::array<std::array<double, 3>, 3> inverse_{};  // A^-1
   std::array<double, 3> master_{};
   std::array<std::array<double, 3>, kPairCount> secondary_{};
