@@ -444,13 +444,12 @@ bool CrossingSearch::FindOnSphere(const std::array<double, kPairCount>& readings
     // Near a fold: the sphere calibrated where the two would appear, by the readings there.
     if (!roots.nearFold) return false;
     const SphereRoots calibrated = sphere_.RootsCalibratedAt(
-        readings, roots.fold,
-        DialReadingsAt(chain_, roots.fold.latitude, roots.fold.longitude));
+        readings, roots.fold, DialReadingsAt(chain_, roots.fold.latitude, roots.fold.longitude));
     if (calibrated.settled) return PolishAll(readings, calibrated, crossings);
     if (!calibrated.nearFold) return false;
     // The lines touch, or nearly: the crossing found from where they do, and its twin.
-    const FixSolution solution = SolveFix(chain_, calibrated.fold.latitude,
-                                          calibrated.fold.longitude, readings);
+    const FixSolution solution =
+        SolveFix(chain_, calibrated.fold.latitude, calibrated.fold.longitude, readings);
     if (solution.outcome != FixOutcome::Converged ||
         !(NearbyMetres(chain_.ellipsoid(), solution.latitude, solution.longitude,
                        calibrated.fold.latitude, calibrated.fold.longitude) <= kTouchMetres)) {
@@ -462,8 +461,7 @@ bool CrossingSearch::FindOnSphere(const std::array<double, kPairCount>& readings
   }
   for (std::size_t k = 0; k < roots.count; ++k) {
     const SphereRoot& root = roots.roots[k];
-    const FixSolution solution =
-        SolveFix(chain_, root.latitude, root.longitude, readings);
+    const FixSolution solution = SolveFix(chain_, root.latitude, root.longitude, readings);
     if (solution.outcome != FixOutcome::Converged) return false;
     const std::optional<Crossing> crossing = CrossingOf(solution);
     if (!(NearbyMetres(chain_.ellipsoid(), solution.latitude, solution.longitude, root.latitude,
@@ -497,10 +495,9 @@ bool CrossingSearch::FindTwin(const std::array<double, kPairCount>& readings, do
   return PolishAll(readings, other, crossings);
 }
 
-bool CrossingSearch::Polish(const std::array<double, kPairCount>& readings,
-                            const SphereRoot& root, std::vector<Crossing>& crossings) const {
-  const FixSolution solution =
-      SolveFix(chain_, root.latitude, root.longitude, readings);
+bool CrossingSearch::Polish(const std::array<double, kPairCount>& readings, const SphereRoot& root,
+                            std::vector<Crossing>& crossings) const {
+  const FixSolution solution = SolveFix(chain_, root.latitude, root.longitude, readings);
   if (solution.outcome != FixOutcome::Converged) return false;
   if (!(NearbyMetres(chain_.ellipsoid(), solution.latitude, solution.longitude, root.latitude,
                      root.longitude) <= Reach(root))) {

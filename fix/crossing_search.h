@@ -3,12 +3,15 @@
 //
 // Two lines of position of one chain can cross twice, and the fix solver converges to the
 // crossing nearest its start. The crossings come first from the closed form on the chain's
-// sphere, each root polished by the solver on the ellipsoid. Where the closed form cannot
-// settle them (no such form for the chain, a fold where two crossings merge, a root beside a
-// station, a polish that fails or lands on another root's crossing), the cover decides: it
-// covers the area within reception with cells, each small enough that the solver, started in
-// it, converges to any crossing it holds; for given readings only the cells whose range of
-// readings holds them are tried.
+// sphere, each root polished by the solver on the ellipsoid; the twin of a crossing already
+// found (a row's fix from its start, or a polish that lands far from its root) comes from the
+// sphere calibrated at that crossing, and readings near a fold take their roots from the
+// sphere calibrated where the two crossings would appear. Where none of these settles them
+// (no such form for the chain, two crossings merging, a root beside a station, a polish that
+// fails or lands on another root's crossing), the cover decides: it covers the area within
+// reception with cells, each small enough that the solver, started in it, converges to any
+// crossing it holds; for given readings only the cells whose range of readings holds them are
+// tried, and the cells split for rows near a fold are kept for the rows after them.
 #pragma once
 
 #include <array>
@@ -90,8 +93,8 @@ class CrossingSearch {
   // The twin of a crossing of the readings (radians, west positive), from the sphere
   // calibrated there, added to `crossings` when it lies within reception; false when the
   // sphere cannot settle it.
-  bool FindTwin(const std::array<double, kPairCount>& readings, double latitude,
-                double longitude, std::vector<Crossing>& crossings) const;
+  bool FindTwin(const std::array<double, kPairCount>& readings, double latitude, double longitude,
+                std::vector<Crossing>& crossings) const;
   // The crossing that a root's polish gives, added to `crossings` when it lies within
   // reception; false when the polish fails or lands beyond the root's reach.
   bool Polish(const std::array<double, kPairCount>& readings, const SphereRoot& root,

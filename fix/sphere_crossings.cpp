@@ -76,8 +76,10 @@ double RoughAngle(double y, double x) {
   if (!(larger > 0.0)) return 0.0;
   const double t = std::min(ax, y) / larger;
   const double t2 = t * t;
-  double angle = t * (0.99997726 + t2 * (-0.33262347 + t2 * (0.19354346 +
-                 t2 * (-0.11643287 + t2 * (0.05265332 - 0.01172120 * t2)))));
+  double angle =
+      t * (0.99997726 +
+           t2 * (-0.33262347 +
+                 t2 * (0.19354346 + t2 * (-0.11643287 + t2 * (0.05265332 - 0.01172120 * t2)))));
   if (y > ax) angle = kPi / 2 - angle;
   return x < 0.0 ? kPi - angle : angle;
 }
@@ -93,7 +95,7 @@ struct SphereCrossings::Solution {
   Vector b{};
   std::size_t count = 0;
   std::array<double, 2> theta{};
-  std::array<double, kPairCount> angles{};  // the path differences solved for
+  std::array<double, kPairCount> angles{};   // the path differences solved for
   std::array<double, kPairCount> cosines{};  // and their cosines and sines
   std::array<double, kPairCount> sines{};
 
@@ -157,9 +159,8 @@ SphereCrossings::SphereCrossings(const ChainModel& chain, double rangeMetres) : 
       const double term = GroundWave(pair, rangeAngle_ * step / kGroundWaveSteps);
       largest = std::max(largest, std::fabs(term));
     }
-    groundWaveChange_ =
-        std::max(groundWaveChange_, 4.0 * largest * chain.metresPerUnit(pair) /
-                                        (baselineShare_[pair] * radius_));
+    groundWaveChange_ = std::max(groundWaveChange_, 4.0 * largest * chain.metresPerUnit(pair) /
+                                                        (baselineShare_[pair] * radius_));
   }
   pathError_ = (kPathErrorMetres + kPathErrorShare * rangeMetres) / radius_;
   available_ = true;
@@ -216,9 +217,9 @@ SphereCrossings::Solution SphereCrossings::SolveNear(
   return Solve(angles, cosines, sines);
 }
 
-SphereCrossings::Solution SphereCrossings::Solve(const std::array<double, kPairCount>& angles,
-                                                 const std::array<double, kPairCount>& cosines,
-                                                 const std::array<double, kPairCount>& sines) const {
+SphereCrossings::Solution SphereCrossings::Solve(
+    const std::array<double, kPairCount>& angles, const std::array<double, kPairCount>& cosines,
+    const std::array<double, kPairCount>& sines) const {
   Solution solution;
   solution.angles = angles;
   solution.cosines = cosines;
@@ -298,8 +299,7 @@ SphereRoots SphereCrossings::RootsCalibratedAt(
   const double masterAngle = AngleBetween(u, master_);
   const std::array<double, kPairCount> secondaryAngles{AngleBetween(u, secondary_[0]),
                                                        AngleBetween(u, secondary_[1])};
-  const std::array<double, kPairCount> there =
-      Angles(readingsThere, masterAngle, secondaryAngles);
+  const std::array<double, kPairCount> there = Angles(readingsThere, masterAngle, secondaryAngles);
   const std::array<double, kPairCount> shift{secondaryAngles[0] - masterAngle - there[0],
                                              secondaryAngles[1] - masterAngle - there[1]};
   std::array<double, kPairCount> plain = Angles(readings, masterAngle, secondaryAngles);
@@ -446,8 +446,8 @@ SphereRoots SphereCrossings::OtherRoot(double latitude, double longitude) const 
     alphas[pair] = alpha;
     const double known = GroundWave(pair, thetaSecondary) - GroundWave(pair, thetaMaster);
     const double there = GroundWave(pair, theta + alpha) - GroundWave(pair, theta);
-    corrected[pair] = alpha + (known - there) * chain_.metresPerUnit(pair) /
-                                  (baselineShare_[pair] * radius_);
+    corrected[pair] =
+        alpha + (known - there) * chain_.metresPerUnit(pair) / (baselineShare_[pair] * radius_);
   }
   const Placed placed =
       Place(SolveNear(corrected, alphas, {cosines[1], cosines[2]}, {-sines[1], -sines[2]}), theta,
@@ -467,8 +467,8 @@ bool SphereCrossings::Beyond(double theta, const std::array<double, kPairCount>&
   bool beyond = theta > screen;
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
     const double signedAngle = theta + angles[pair];
-    beyond = beyond || signedAngle < -margin ||
-             std::min(signedAngle, 2.0 * kPi - signedAngle) > screen;
+    beyond =
+        beyond || signedAngle < -margin || std::min(signedAngle, 2.0 * kPi - signedAngle) > screen;
   }
   return beyond;
 }

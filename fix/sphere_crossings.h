@@ -58,9 +58,9 @@ class SphereCrossings {
   // west positive) whose own readings are `readingsThere`: the path differences shifted by the
   // sphere's error there. Unsettled where that sphere has no root, or two that merge, with the
   // point where they merge or would appear.
-  [[nodiscard]] SphereRoots RootsCalibratedAt(const std::array<double, kPairCount>& readings,
-                                              const SphereRoot& at,
-                                              const std::array<double, kPairCount>& readingsThere) const;
+  [[nodiscard]] SphereRoots RootsCalibratedAt(
+      const std::array<double, kPairCount>& readings, const SphereRoot& at,
+      const std::array<double, kPairCount>& readingsThere) const;
 
   // The root other than a known crossing on the ellipsoid (radians, west positive), on the
   // sphere calibrated there: the path differences taken from the sphere's own distances at
@@ -89,9 +89,8 @@ class SphereCrossings {
                  const std::array<double, kPairCount>& sines) const;
   // The root of `solution` nearest `theta` as a point of the sphere, with whether it is a
   // crossing within `reach` (radians) of the stations and whether the sphere settles that.
-  Placed Place(const Solution& solution, double theta,
-               const std::array<double, kPairCount>& angles, double reach,
-               double edge) const;
+  Placed Place(const Solution& solution, double theta, const std::array<double, kPairCount>& angles,
+               double reach, double edge) const;
   // True when a root at distance `theta` from the master and path differences `angles`
   // (radians) lies farther than `margin` (radians) beyond reach of the stations, or behind
   // one.
