@@ -1579,9 +1579,6 @@ RowTotals ListConversion::Run(std::ostream& out, std::ostream& notes, ProgressLi
       }
       if (batch.rows.size() == batch.count) batch.rows.emplace_back();
       BatchRow& row = batch.rows[batch.count++];
-      row.record = s.record;
-      row.text.assign(s.record.text);
-      row.record.text = row.text;
       row.wide = s.record.fields.size() > s.names.size();
       row.readable = false;
       if (!row.wide) {
@@ -1590,6 +1587,12 @@ RowTotals ListConversion::Run(std::ostream& out, std::ostream& notes, ProgressLi
         if (row.readable) row.readableRecord = readable;
       }
       row.decimalComma = decimalMark.comma();
+      // The record's cells taken over rather than copied: the reader fills the row's old ones
+      // with the next record.
+      row.record.fields.swap(s.record.fields);
+      row.record.line = s.record.line;
+      row.text.assign(s.record.text);
+      row.record.text = row.text;
     }
   };
   const auto write = [&](const RowBatch& batch) {
