@@ -9,6 +9,7 @@
 #include <deque>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -835,9 +836,13 @@ class RowConverter {
 
   // A reading that no position within reception shows: an error row naming the pair's span.
   bool WithinSpan(const PreparedChain& chain, const PairReadings& observed,
-                  const PairOffsets& offsets, RowResult& result) const {
+                  const PairOffsets& offsets, RowResult& result) {
+    if (&chain != spanChain_) {
+      spans_ = {PairReadingSpan(chain, 0), PairReadingSpan(chain, 1)};
+      spanChain_ = &chain;
+    }
     for (std::size_t pair = 0; pair < kPairCount; ++pair) {
-      const ReadingSpan span = PairReadingSpan(chain, pair);
+      const ReadingSpan& span = spans_[pair];
       const double computed = observed[pair] - offsets[pair];
       if (computed >= span.low && computed <= span.high) continue;
       std::string message = pair == 0 ? "td1 " : "td2 ";
@@ -875,17 +880,24 @@ class RowConverter {
     // crossings that are not the same one.
     candidates_.clear();
     distances_.clear();
-    if (fixWithin) {
-      candidates_.push_back({solved, nullptr});
-      distances_.push_back(KilometresBetween(chain, from, solved));
-    }
+    if (fixWithin) candidates_.push_back({solved, nullptr});
     for (const Crossing& crossing : crossings_) {
       const GeoPosition place = PlaceOf(crossing);
-      if (fixWithin && KilometresBetween(chain, solved, place) * 1000.0 < kSameCrossingMetres) {
+      // The search lists the solver's own fix as it stands.
+      const bool same = place.latitude == solved.latitude && place.longitude == solved.longitude;
+      if (fixWithin &&
+          (same || KilometresBetween(chain, solved, place) * 1000.0 < kSameCrossingMetres)) {
         continue;
       }
       candidates_.push_back({place, &crossing});
-      distances_.push_back(KilometresBetween(chain, from, place));
+    }
+    // A lone candidate is the choice whatever its distance.
+    if (candidates_.size() > 1) {
+      for (const Candidate& candidate : candidates_) {
+        distances_.push_back(KilometresBetween(chain, from, candidate.place));
+      }
+    } else if (candidates_.size() == 1) {
+      distances_.push_back(0.0);
     }
     const CrossingChoice choice = ChooseByStart(distances_);
 
@@ -984,6 +996,9 @@ class RowConverter {
   const OffsetField* calibration_;  // fix --calibration, or none
   const PreparedChain* lastSearchChain_ = nullptr;
   const CrossingSearch* lastSearch_ = nullptr;
+  // The reading spans of the last chain's pairs.
+  const PreparedChain* spanChain_ = nullptr;
+  std::array<ReadingSpan, kPairCount> spans_{};
   const PreparedChain* last_ = nullptr;
   std::int32_t lastGri_ = 0;
   std::array<char, kPairCount> lastLetters_{};
@@ -1019,7 +1034,10 @@ std::string_view StatusText(Command command, const RowResult& result) {
 // The output of the rows in the chosen format, with the list's separator and decimal mark.
 class RowWriter {
  public:
-  RowWriter(const BatchOptions& options, std::ostream& out, std::vector<std::string> names,
+  // A writer of the rows to `out`, its header first; with no `out`, a formatter of CSV rows
+  // for AppendCsvRow alone, which writes nothing itself (a worker's, so that the rows of a
+  // CSV list are formatted on the workers and only their texts written in input order).
+  RowWriter(const BatchOptions& options, std::ostream* out, std::vector<std::string> names,
             const ColumnIndex& columns, char separator)
       : options_(options),
         out_(out),
@@ -1032,11 +1050,12 @@ class RowWriter {
     for (std::string_view column : added_) kinds_.push_back(AddedValueOf(column));
     const auto residuals = std::find(added_.begin(), added_.end(), "residuals");
     residualsAt_ = static_cast<std::size_t>(residuals - added_.begin()) - chainColumns_.size();
+    if (out_ == nullptr) return;
     if (options_.format == OutputFormat::Gpx) waypoints_ = MakeGpxWriter();
     if (options_.format == OutputFormat::GeoJson) waypoints_ = MakeGeoJsonWriter();
     if (options_.format == OutputFormat::Kml) waypoints_ = MakeKmlWriter();
     if (waypoints_) {
-      waypoints_->Begin(out_);
+      waypoints_->Begin(*out_);
       return;
     }
     std::vector<std::string_view> header(placed_.header.begin(), placed_.header.end());
@@ -1047,6 +1066,23 @@ class RowWriter {
   // `decimalComma`: the row's numbers are written with a decimal comma.
   bool Write(const CsvRecord& record, const RowResult& result, bool decimalComma) {
     if (waypoints_) return WriteWaypoint(record, result);
+    AppendCsvRow(buffer_, record, result, decimalComma);
+    if (buffer_.size() >= kOutputBlock) Flush();
+    return true;
+  }
+
+  // True when the rows are CSV, whose texts AppendCsvRow gives.
+  bool csv() const { return options_.format == OutputFormat::Csv; }
+
+  // A row's text as AppendCsvRow gave it, written.
+  void WriteText(std::string_view text) {
+    buffer_ += text;
+    if (buffer_.size() >= kOutputBlock) Flush();
+  }
+
+  // The CSV text of a row, its line end included, appended to `text`.
+  void AppendCsvRow(std::string& text, const CsvRecord& record, const RowResult& result,
+                    bool decimalComma) {
     AddedValues(result);
     ChainValues(record, result);
     if (decimalComma) {
@@ -1057,34 +1093,32 @@ class RowWriter {
     }
     if (!record.text.empty() && !placed_.inPlace && record.fields.size() <= names_.size()) {
       // A line without quotes is carried through as it stands, its blanks included.
-      buffer_ += record.text;
+      text += record.text;
       // A short row is padded so that the added columns stand under their names.
-      for (std::size_t i = record.fields.size(); i < names_.size(); ++i) buffer_ += separator_;
+      for (std::size_t i = record.fields.size(); i < names_.size(); ++i) text += separator_;
       // The added values are numbers, statuses and position texts, which never need quotes,
       // and last the message, which may.
       for (std::size_t i = 0; i + 1 < values_.size(); ++i) {
-        buffer_ += separator_;
-        buffer_ += values_[i];
+        text += separator_;
+        text += values_[i];
       }
-      buffer_ += separator_;
-      AppendCsvField(buffer_, values_.back(), separator_);
-      buffer_ += '\n';
+      text += separator_;
+      AppendCsvField(text, values_.back(), separator_);
+      text += '\n';
     } else {
       PlaceFields(record);
-      AppendCsvRecord(buffer_, fields_, separator_);
+      AppendCsvRecord(text, fields_, separator_);
     }
-    if (buffer_.size() >= kOutputBlock) Flush();
-    return true;
   }
 
   void Finish() {
-    if (waypoints_) waypoints_->End(out_);
+    if (waypoints_) waypoints_->End(*out_);
     Flush();
   }
 
  private:
   void Flush() {
-    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    out_->write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
     buffer_.clear();
   }
 
@@ -1099,7 +1133,9 @@ class RowWriter {
 
   // The command's added values, without the chain columns.
   void AddedValues(const RowResult& result) {
-    values_.assign(added_.size() - chainColumns_.size(), std::string());
+    // The strings kept from row to row, each emptied.
+    values_.resize(added_.size() - chainColumns_.size());
+    for (std::string& value : values_) value.clear();
     if (options_.emissionDelay && result.pairs != nullptr) {
       values_[values_.size() - 2] =
           EmissionDelaySourceText({result.pairs->emissionDelaySource.data(), result.pairs->count});
@@ -1115,8 +1151,8 @@ class RowWriter {
         if (HasPosition(result)) {
           AppendFixed(values_[0], result.latitude, 7);
           AppendFixed(values_[1], result.longitude, 7);
-          values_[2] = FormatDegreesMinutes(result.latitude, Axis::Latitude);
-          values_[3] = FormatDegreesMinutes(result.longitude, Axis::Longitude);
+          AppendDegreesMinutes(values_[2], result.latitude, Axis::Latitude);
+          AppendDegreesMinutes(values_[3], result.longitude, Axis::Longitude);
         }
         values_[4] = status;
         if (result.status != RowResult::Status::Error) values_[5] = std::to_string(result.passes);
@@ -1257,12 +1293,12 @@ class RowWriter {
       point.properties.push_back({placed_.header[i], std::string(fields_[i]), numbers[i]});
     }
     point.properties.push_back({"chain", chain, false});
-    waypoints_->Write(out_, point);
+    waypoints_->Write(*out_, point);
     return true;
   }
 
   const BatchOptions& options_;
-  std::ostream& out_;
+  std::ostream* out_;  // none for a worker's formatter
   std::vector<std::string> names_;
   const ColumnIndex& columns_;
   const char separator_;
@@ -1386,6 +1422,9 @@ struct BatchRow {
   CsvRecord readableRecord;
   bool decimalComma = false;
   RowResult result;
+  // Its CSV text, formatted on the worker that converted it, when `formatted`.
+  bool formatted = false;
+  std::string output;
 };
 
 struct RowBatch {
@@ -1478,7 +1517,7 @@ RowTotals ListConversion::Run(std::ostream& out, std::ostream& notes, ProgressLi
   // The first record is read before the writer starts: only then is a separator found.
   CsvReader::Next next = s.reader.Read(s.record);
   const char separator = s.reader.separator();
-  RowWriter writer(s.options, out, s.names, s.columns, separator);
+  RowWriter writer(s.options, &out, s.names, s.columns, separator);
   SharedChains chains(s.options, s.catalog);
   const int jobs = std::max(1, s.options.jobs);
   std::vector<RowConverter> converters;
@@ -1489,6 +1528,16 @@ RowTotals ListConversion::Run(std::ostream& out, std::ostream& notes, ProgressLi
   DecimalMark decimalMark(separator, s.columns, s.options.readingCount);
   // calibrate holds its rows: a row's status waits for the median of all.
   const bool holdRows = s.options.command == Command::Calibrate;
+  // The rows of a CSV list are formatted where they are converted, each worker with its own
+  // formatter, so that writing them in input order is only the copying of their texts.
+  const bool formatOnWorkers = writer.csv() && !holdRows;
+  std::vector<std::unique_ptr<RowWriter>> formatters;
+  if (formatOnWorkers) {
+    for (int job = 0; job < jobs; ++job) {
+      formatters.push_back(
+          std::make_unique<RowWriter>(s.options, nullptr, s.names, s.columns, separator));
+    }
+  }
   std::deque<HeldRow> held;
   RowTotals totals;
   // Two batches: one converting on the workers while the other is written out and read anew.
@@ -1500,10 +1549,16 @@ RowTotals ListConversion::Run(std::ostream& out, std::ostream& notes, ProgressLi
     if (row.wide) {
       row.result = RowResult{};
       row.result.message = WideRowMessage(row.record, s.names.size(), separator);
-      return;
+    } else {
+      converters[static_cast<std::size_t>(worker)].Convert(
+          row.readable ? row.readableRecord : row.record, row.result);
     }
-    converters[static_cast<std::size_t>(worker)].Convert(
-        row.readable ? row.readableRecord : row.record, row.result);
+    row.formatted = formatOnWorkers;
+    if (row.formatted) {
+      row.output.clear();
+      formatters[static_cast<std::size_t>(worker)]->AppendCsvRow(row.output, row.record, row.result,
+                                                                 row.decimalComma);
+    }
   });
   bool ended = false;
   bool first = true;
@@ -1524,9 +1579,6 @@ RowTotals ListConversion::Run(std::ostream& out, std::ostream& notes, ProgressLi
       }
       if (batch.rows.size() == batch.count) batch.rows.emplace_back();
       BatchRow& row = batch.rows[batch.count++];
-      row.record = s.record;
-      row.text.assign(s.record.text);
-      row.record.text = row.text;
       row.wide = s.record.fields.size() > s.names.size();
       row.readable = false;
       if (!row.wide) {
@@ -1535,6 +1587,12 @@ RowTotals ListConversion::Run(std::ostream& out, std::ostream& notes, ProgressLi
         if (row.readable) row.readableRecord = readable;
       }
       row.decimalComma = decimalMark.comma();
+      // The record's cells taken over rather than copied: the reader fills the row's old ones
+      // with the next record.
+      row.record.fields.swap(s.record.fields);
+      row.record.line = s.record.line;
+      row.text.assign(s.record.text);
+      row.record.text = row.text;
     }
   };
   const auto write = [&](const RowBatch& batch) {
@@ -1564,7 +1622,11 @@ RowTotals ListConversion::Run(std::ostream& out, std::ostream& notes, ProgressLi
             result.readingLeftOut) {
           s.Note(notes, progress, row.record.line, result.message);
         }
-        if (!writer.Write(row.record, result, row.decimalComma)) ++totals.leftOut;
+        if (row.formatted) {
+          writer.WriteText(row.output);
+        } else if (!writer.Write(row.record, result, row.decimalComma)) {
+          ++totals.leftOut;
+        }
       }
       if (progress != nullptr) progress->Update(totals.rows, s.reader.bytesRead());
     }

@@ -38,6 +38,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <numbers>
 
@@ -81,6 +83,12 @@ constexpr double kLastPassMetres = 10.0;
 // the ellipsoid that the solver polishes it to: a few kilometres where the lines cross well,
 // tens where they cross at a narrow angle.
 constexpr double kSphereErrorMetres = 50.0e3;
+// The most cells whose parts the store keeps (some 700 bytes each): the cells along the folds
+// of a chain's reception that rows reach, to a few levels below the cover.
+constexpr std::size_t kKeptSplits = 16384;
+// How far (metres) from where the sphere calibrated nearby has the lines touch a crossing
+// there may lie.
+constexpr double kTouchMetres = 10.0e3;
 
 // The stations of the two pairs: pair 1's master and secondary, pair 2's master and
 // secondary; a single-station pair has no secondary.
@@ -176,6 +184,22 @@ struct CrossingSearch::Cell {
   double stepLongitude = 0.0;
   bool basin = false;  // small enough for the Newton basin of any crossing in it
 };
+
+// The parts of a split cell: two or four, less those beyond reception.
+struct CrossingSearch::Parts {
+  std::array<Cell, 4> cells{};
+  std::size_t count = 0;
+};
+
+std::size_t CrossingSearch::CellKeyHash::operator()(const CellKey& key) const {
+  std::size_t hash = 0;
+  for (const double value : {key.latitude, key.longitude, key.halfLatitude, key.halfLongitude}) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    hash = hash * 1000003u ^ std::hash<std::uint64_t>{}(bits);
+  }
+  return hash;
+}
 
 CrossingSearch::CrossingSearch(const ChainModel& chain, double rangeMetres)
     : chain_(chain), range_(std::min(rangeMetres, kLargestRangeMetres)), sphere_(chain, range_) {
@@ -385,9 +409,13 @@ void CrossingSearch::Find(const std::array<double, kPairCount>& readings,
                           const FixSolution& known, std::vector<Crossing>& crossings) const {
   crossings.clear();
   const std::optional<Crossing> seed = CrossingOf(known);
-  if (seed) crossings.push_back(*seed);
-  if (FindOnSphere(readings, crossings)) return;
-  crossings.resize(seed ? 1 : 0);
+  if (!seed) {
+    Find(readings, crossings);
+    return;
+  }
+  crossings.push_back(*seed);
+  if (FindTwin(readings, seed->latitude, seed->longitude, crossings)) return;
+  crossings.resize(1);
   FindInCover(readings, crossings);
 }
 
@@ -412,41 +440,71 @@ bool CrossingSearch::FindOnSphere(const std::array<double, kPairCount>& readings
                                   std::vector<Crossing>& crossings) const {
   if (!sphere_.available()) return false;
   const SphereRoots roots = sphere_.Roots(readings);
-  if (!roots.settled) return false;
-  const std::size_t known = crossings.size();
-  for (std::size_t k = 0; k < roots.count; ++k) {
-    const SphereRoot& root = roots.roots[k];
-    const double reach = Reach(root);
-    const auto near = [&](const Crossing& crossing) {
-      return NearbyMetres(chain_.ellipsoid(), crossing.latitude, crossing.longitude, root.latitude,
-                          root.longitude) <= reach;
-    };
-    if (std::any_of(crossings.begin(), crossings.begin() + static_cast<std::ptrdiff_t>(known),
-                    near)) {
-      continue;
-    }
-    const FixSolution solution = SolveFix(chain_, root.latitude, root.longitude, readings);
-    if (solution.outcome != FixOutcome::Converged) return false;
-    if (!(NearbyMetres(chain_.ellipsoid(), solution.latitude, solution.longitude, root.latitude,
-                       root.longitude) <= reach)) {
-      return false;  // the polish went to another crossing, or far off
+  if (!roots.settled) {
+    // Near a fold: the sphere calibrated where the two would appear, by the readings there.
+    if (!roots.nearFold) return false;
+    const SphereRoots calibrated = sphere_.RootsCalibratedAt(
+        readings, roots.fold, DialReadingsAt(chain_, roots.fold.latitude, roots.fold.longitude));
+    if (calibrated.settled) return PolishAll(readings, calibrated, crossings);
+    if (!calibrated.nearFold) return false;
+    // The lines touch, or nearly: the crossing found from where they do, and its twin.
+    const FixSolution solution =
+        SolveFix(chain_, calibrated.fold.latitude, calibrated.fold.longitude, readings);
+    if (solution.outcome != FixOutcome::Converged ||
+        !(NearbyMetres(chain_.ellipsoid(), solution.latitude, solution.longitude,
+                       calibrated.fold.latitude, calibrated.fold.longitude) <= kTouchMetres)) {
+      return false;
     }
     const std::optional<Crossing> crossing = CrossingOf(solution);
-    if (!crossing) continue;
-    crossings.push_back(*crossing);
+    if (crossing) crossings.push_back(*crossing);
+    return FindTwin(readings, solution.latitude, solution.longitude, crossings);
   }
-  // Every known crossing must be one of the roots'; else the sphere missed it.
-  for (std::size_t i = 0; i < known; ++i) {
-    bool matched = false;
-    for (std::size_t k = 0; k < roots.count; ++k) {
-      const SphereRoot& root = roots.roots[k];
-      matched =
-          matched || NearbyMetres(chain_.ellipsoid(), crossings[i].latitude, crossings[i].longitude,
-                                  root.latitude, root.longitude) <= Reach(root);
+  for (std::size_t k = 0; k < roots.count; ++k) {
+    const SphereRoot& root = roots.roots[k];
+    const FixSolution solution = SolveFix(chain_, root.latitude, root.longitude, readings);
+    if (solution.outcome != FixOutcome::Converged) return false;
+    const std::optional<Crossing> crossing = CrossingOf(solution);
+    if (!(NearbyMetres(chain_.ellipsoid(), solution.latitude, solution.longitude, root.latitude,
+                       root.longitude) <= Reach(root))) {
+      // The plain sphere put this root too far off to tell whose crossing the polish found:
+      // that crossing, and its twin from the sphere calibrated there.
+      crossings.clear();
+      if (crossing) crossings.push_back(*crossing);
+      return FindTwin(readings, solution.latitude, solution.longitude, crossings);
     }
-    if (!matched) return false;
+    if (crossing) crossings.push_back(*crossing);
   }
   SortByMasterDistance(crossings);
+  return true;
+}
+
+bool CrossingSearch::PolishAll(const std::array<double, kPairCount>& readings,
+                               const SphereRoots& roots, std::vector<Crossing>& crossings) const {
+  for (std::size_t k = 0; k < roots.count; ++k) {
+    if (!Polish(readings, roots.roots[k], crossings)) return false;
+  }
+  SortByMasterDistance(crossings);
+  return true;
+}
+
+bool CrossingSearch::FindTwin(const std::array<double, kPairCount>& readings, double latitude,
+                              double longitude, std::vector<Crossing>& crossings) const {
+  if (!sphere_.available()) return false;
+  const SphereRoots other = sphere_.OtherRoot(latitude, longitude);
+  if (!other.settled) return false;
+  return PolishAll(readings, other, crossings);
+}
+
+bool CrossingSearch::Polish(const std::array<double, kPairCount>& readings, const SphereRoot& root,
+                            std::vector<Crossing>& crossings) const {
+  const FixSolution solution = SolveFix(chain_, root.latitude, root.longitude, readings);
+  if (solution.outcome != FixOutcome::Converged) return false;
+  if (!(NearbyMetres(chain_.ellipsoid(), solution.latitude, solution.longitude, root.latitude,
+                     root.longitude) <= Reach(root))) {
+    return false;  // the polish went to another crossing, or far off
+  }
+  const std::optional<Crossing> crossing = CrossingOf(solution);
+  if (crossing) crossings.push_back(*crossing);
   return true;
 }
 
@@ -504,7 +562,26 @@ void CrossingSearch::SearchCell(const Cell& cell, const std::array<double, kPair
   }
   // Too near a fold of the lines of position, or a station, for one solution from the cell:
   // its parts are tried in turn.
-  Split(cell, [&](const Cell& part) { SearchCell(part, readings, crossings); });
+  Parts scratch;
+  const Parts& parts = PartsOf(cell, scratch);
+  for (std::size_t k = 0; k < parts.count; ++k) SearchCell(parts.cells[k], readings, crossings);
+}
+
+const CrossingSearch::Parts& CrossingSearch::PartsOf(const Cell& cell, Parts& scratch) const {
+  const CellKey key{cell.latitude, cell.longitude, cell.halfLatitude, cell.halfLongitude};
+  {
+    const std::lock_guard<std::mutex> lock(splitsLock_);
+    const auto found = splits_.find(key);
+    if (found != splits_.end()) return *found->second;
+  }
+  scratch.count = 0;
+  Split(cell, [&](const Cell& part) { scratch.cells[scratch.count++] = part; });
+  const std::lock_guard<std::mutex> lock(splitsLock_);
+  if (splits_.size() >= kKeptSplits) return scratch;
+  // Another thread may have stored the same parts meanwhile: either is the same.
+  const auto [at, added] = splits_.try_emplace(key, nullptr);
+  if (added) at->second = std::make_unique<const Parts>(scratch);
+  return *at->second;
 }
 
 void CrossingSearch::Solve(const std::array<double, kPairCount>& readings, double startLatitude,

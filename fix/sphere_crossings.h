@@ -34,6 +34,10 @@ struct SphereRoots {
   bool settled = false;
   std::size_t count = 0;
   std::array<SphereRoot, 2> roots{};
+  // Unsettled readings near a fold, where the sphere has no root but the ellipsoid may have
+  // two close by: the point of the sphere where they would appear, a start for the solver.
+  bool nearFold = false;
+  SphereRoot fold;
 };
 
 class SphereCrossings {
@@ -50,10 +54,58 @@ class SphereCrossings {
   // stations, each corrected once for the ground-wave term at its own distances.
   [[nodiscard]] SphereRoots Roots(const std::array<double, kPairCount>& readings) const;
 
+  // The roots for the readings on the sphere calibrated at a position near them (radians,
+  // west positive) whose own readings are `readingsThere`: the path differences shifted by the
+  // sphere's error there. Unsettled where that sphere has no root, or two that merge, with the
+  // point where they merge or would appear.
+  [[nodiscard]] SphereRoots RootsCalibratedAt(
+      const std::array<double, kPairCount>& readings, const SphereRoot& at,
+      const std::array<double, kPairCount>& readingsThere) const;
+
+  // The root other than a known crossing on the ellipsoid (radians, west positive), on the
+  // sphere calibrated there: the path differences taken from the sphere's own distances at
+  // the crossing, so that it is an exact root and the other carries only the change of the
+  // sphere's error between the two. The other root is corrected once for the ground-wave term
+  // at its own distances; none when it lies beyond reach of the stations. Unsettled where it
+  // lies within a kilometre of the known crossing, where the two merge. `sphereMetres` is its
+  // distance from the known crossing.
+  [[nodiscard]] SphereRoots OtherRoot(double latitude, double longitude) const;
+
  private:
   struct Solution;
+  struct Placed;
   // The roots for given path differences (radians on the sphere), none dropped.
   Solution Solve(const std::array<double, kPairCount>& angles) const;
+  // The same for path differences near those of `near`.
+  Solution SolveNear(const std::array<double, kPairCount>& angles, const Solution& near) const;
+  // The same for path differences near `nearAngles`, of those cosines and sines.
+  Solution SolveNear(const std::array<double, kPairCount>& angles,
+                     const std::array<double, kPairCount>& nearAngles,
+                     const std::array<double, kPairCount>& nearCosines,
+                     const std::array<double, kPairCount>& nearSines) const;
+  // The same with the path differences' cosines and sines.
+  Solution Solve(const std::array<double, kPairCount>& angles,
+                 const std::array<double, kPairCount>& cosines,
+                 const std::array<double, kPairCount>& sines) const;
+  // The root of `solution` nearest `theta` as a point of the sphere, with whether it is a
+  // crossing within `reach` (radians) of the stations and whether the sphere settles that.
+  Placed Place(const Solution& solution, double theta, const std::array<double, kPairCount>& angles,
+               double reach, double edge) const;
+  // True when a root at distance `theta` from the master and path differences `angles`
+  // (radians) lies farther than `margin` (radians) beyond reach of the stations, or behind
+  // one.
+  bool Beyond(double theta, const std::array<double, kPairCount>& angles, double margin) const;
+  // The roots of `first`, the solution for the readings' path differences shifted by
+  // `shift`, each corrected for the ground-wave terms at its own distances, into `found`.
+  void PlaceRoots(const std::array<double, kPairCount>& readings, const Solution& first,
+                  const std::array<double, kPairCount>& shift, SphereRoots& found) const;
+  // Marks `found` as near a fold at the point of `solution`'s sphere where its two roots
+  // merge, or would appear.
+  void MarkFold(const Solution& solution, SphereRoots& found) const;
+  // The ground-wave term (reading units) of a path of the pair at the distance (radians).
+  double GroundWave(std::size_t pair, double angle) const;
+  // The position (radians, west positive) of a point of the sphere.
+  SphereRoot PositionOf(const std::array<double, 3>& point) const;
   // True when a root of the solution for those path differences lies within the range of
   // every station, or beside one.
   bool Reachable(const Solution& solution, const std::array<double, kPairCount>& angles) const;
@@ -68,6 +120,8 @@ class SphereCrossings {
   double radius_ = 0.0;       // metres
   double rangeAngle_ = 0.0;   // radians: the range, widened for the sphere's error
   double pathError_ = 0.0;    // radians: the sphere's error in a path difference
+  // radians: the most the ground-wave terms change a path difference between two crossings
+  double groundWaveChange_ = 0.0;
   std::array<std::array<double, 3>, 3> inverse_{};  // A^-1
   std::array<double, 3> master_{};
   std::array<std::array<double, 3>, kPairCount> secondary_{};

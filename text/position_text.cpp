@@ -340,12 +340,6 @@ double AngleReader::Resolution() const {
   return PlaceValue(kUnitSeconds[count_ - 1], numbers_[count_ - 1].decimals);
 }
 
-void AppendInteger(std::string& text, std::int64_t value) {
-  char digits[24];
-  char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  text.append(digits, end);
-}
-
 }  // namespace
 
 namespace {
@@ -377,6 +371,12 @@ ParsedAngle ParseAngle(std::string_view text, Axis axis) {
 }
 
 std::string FormatDegreesMinutes(double degrees, Axis axis) {
+  std::string text;
+  AppendDegreesMinutes(text, degrees, axis);
+  return text;
+}
+
+void AppendDegreesMinutes(std::string& out, double degrees, Axis axis) {
   // Ten-thousandths of a minute, rounded once: a rounding up to 60.0000 minutes becomes the
   // next whole degree by itself.
   constexpr std::int64_t kUnitsPerMinute = 10000;
@@ -391,24 +391,30 @@ std::string FormatDegreesMinutes(double degrees, Axis axis) {
   } else {
     letter = negative ? kWest : kEast;
   }
-
-  std::string text;
-  AppendInteger(text, units / kUnitsPerDegree);
-  text += ' ';
-  AppendInteger(text, units % kUnitsPerDegree / kUnitsPerMinute);
-  text += '.';
-  char decimals[4];
+  // Written from the last character back into a buffer, then appended at once: the letter,
+  // the four decimals of the minutes, their point, the whole minutes, the whole degrees.
+  char text[40];
+  char* first = text + sizeof text;
+  *--first = letter;
+  *--first = ' ';
   std::int64_t rest = units % kUnitsPerMinute;
-  // Written from the last decimal back (a reversed view would not build with clang 14 on
-  // this standard library).
-  for (std::size_t i = sizeof decimals; i-- > 0;) {
-    decimals[i] = static_cast<char>('0' + rest % 10);
+  for (int i = 0; i < 4; ++i) {
+    *--first = static_cast<char>('0' + rest % 10);
     rest /= 10;
   }
-  text.append(decimals, sizeof decimals);
-  text += ' ';
-  text += letter;
-  return text;
+  *--first = '.';
+  std::int64_t whole = units % kUnitsPerDegree / kUnitsPerMinute;
+  do {
+    *--first = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  *--first = ' ';
+  whole = units / kUnitsPerDegree;
+  do {
+    *--first = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  out.append(first, static_cast<std::size_t>(text + sizeof text - first));
 }
 
 }  // namespace dialgp

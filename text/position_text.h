@@ -29,5 +29,7 @@ ParsedAngle ParseAngle(std::string_view text, Axis axis);
 // rounding to 60.0000 carried into the degree), the hemisphere of the sign. `degrees` is
 // finite, north or east positive; an angle that rounds to zero is shown N or E.
 std::string FormatDegreesMinutes(double degrees, Axis axis);
+// The same appended to `out`.
+void AppendDegreesMinutes(std::string& out, double degrees, Axis axis);
 
 }  // namespace dialgp

@@ -68,6 +68,52 @@ TEST(SphereCrossings, RootsAreTheCrossingsOnASphericalEarth) {
   }
 }
 
+// On a spherical earth the sphere calibrated at one crossing is the plain sphere: the twin of
+// each root is the other root, and calibrated at a position near the readings, with that
+// position's readings, the roots are the plain ones.
+TEST(SphereCrossings, TheTwinOfACrossingIsTheOtherRoot) {
+  const SphericalChain spherical(kSquareChain);
+  const SphereCrossings closedForm(spherical.chain, 2000.0e3);
+  const Position positions[] = {FromDegrees(38.0, 65.0), FromDegrees(46.0, 76.0),
+                                FromDegrees(30.0, 58.0), FromDegrees(42.0, 70.5)};
+  int twins = 0;
+  for (const Position& at : positions) {
+    const auto readings = DialReadingsAt(spherical.chain, at.latitude, at.longitude);
+    const SphereRoots roots = closedForm.Roots(readings);
+    ASSERT_TRUE(roots.settled);
+    for (std::size_t k = 0; k < roots.count; ++k) {
+      const SphereRoot& root = roots.roots[k];
+      const SphereRoots twin = closedForm.OtherRoot(root.latitude, root.longitude);
+      ASSERT_TRUE(twin.settled);
+      ASSERT_EQ(twin.count, roots.count - 1);
+      if (roots.count == 2) {
+        ++twins;
+        const SphereRoot& other = roots.roots[1 - k];
+        EXPECT_LE(MetresBetween(spherical.sphere, {twin.roots[0].latitude, twin.roots[0].longitude},
+                                {other.latitude, other.longitude}),
+                  0.5);
+        EXPECT_NEAR(twin.roots[0].sphereMetres, root.sphereMetres, 1.0);
+      }
+    }
+    // Calibrated some 200 km off, by the readings there.
+    const Position near{at.latitude + 0.03, at.longitude - 0.03};
+    const SphereRoots calibrated = closedForm.RootsCalibratedAt(
+        readings, {near.latitude, near.longitude, 0.0},
+        DialReadingsAt(spherical.chain, near.latitude, near.longitude));
+    if (roots.count == 2) {
+      ASSERT_TRUE(calibrated.settled);
+      ASSERT_EQ(calibrated.count, roots.count);
+      for (std::size_t k = 0; k < roots.count; ++k) {
+        EXPECT_LE(MetresBetween(spherical.sphere,
+                                {calibrated.roots[k].latitude, calibrated.roots[k].longitude},
+                                {roots.roots[k].latitude, roots.roots[k].longitude}),
+                  0.5);
+      }
+    }
+  }
+  EXPECT_GE(twins, 2);
+}
+
 // Readings that no position shows give no root, and stations on one great circle (every
 // position then has a mirror image across it) have no closed form.
 TEST(SphereCrossings, GivesNoRootWhereThereIsNoCrossing) {
