@@ -845,16 +845,8 @@ class RowConverter {
       const ReadingSpan& span = spans_[pair];
       const double computed = observed[pair] - offsets[pair];
       if (computed >= span.low && computed <= span.high) continue;
-      std::string message = pair == 0 ? "td1 " : "td2 ";
-      AppendFixed(message, observed[pair], 2);
-      message += " is outside what pair ";
-      message += chain.letters[pair];
-      message += " can read (";
-      AppendFixed(message, span.low + offsets[pair], 2);
-      message += " to ";
-      AppendFixed(message, span.high + offsets[pair], 2);
-      message += " \u00b5s)";
-      result.message = std::move(message);
+      result.message = OutsideSpanText(pair, chain.letters[pair], observed[pair], span,
+                                       offsets[pair]);
       return false;
     }
     return true;

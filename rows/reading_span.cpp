@@ -2,6 +2,7 @@
 #include "rows/reading_span.h"
 
 #include "chain/path_term.h"
+#include "text/number_text.h"
 
 namespace dialgp {
 namespace {
@@ -27,6 +28,20 @@ ReadingSpan PairReadingSpan(const Ellipsoid& ellipsoid, const PairStations& pair
                     pair.secondaryLongitude, baseline, azimuth);
   const double travel = PathTerm(baseline, metresPerUnit, system) + kReadingSpanMargin;
   return {pair.emissionDelay - travel, pair.emissionDelay + travel};
+}
+
+std::string OutsideSpanText(std::size_t reading, char letter, double observed,
+                            const ReadingSpan& span, double offset) {
+  std::string message = "td" + std::to_string(reading + 1) + " ";
+  AppendFixed(message, observed, 2);
+  message += " is outside what pair ";
+  message += letter;
+  message += " can read (";
+  AppendFixed(message, span.low + offset, 2);
+  message += " to ";
+  AppendFixed(message, span.high + offset, 2);
+  message += " \u00b5s)";
+  return message;
 }
 
 }  // namespace dialgp

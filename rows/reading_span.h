@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "stations/chain_catalog.h"
 
@@ -20,6 +21,12 @@ struct ReadingSpan {
 [[nodiscard]] ReadingSpan PairReadingSpan(const PreparedChain& chain, std::size_t pair);
 // The same for a pair on its own, on the ellipsoid.
 [[nodiscard]] ReadingSpan PairReadingSpan(const Ellipsoid& ellipsoid, const PairStations& pair);
+
+// "td3 45000.00 is outside what pair Y can read (29385.83 to 59385.83 µs)": the message of a
+// reading (0 for td1) of the pair of secondary `letter` observed outside `span`, which the
+// message gives with the pair's offset (observed less computed) added.
+[[nodiscard]] std::string OutsideSpanText(std::size_t reading, char letter, double observed,
+                                          const ReadingSpan& span, double offset);
 
 // The ground-wave correction is not quite additive along a path: the correction over the
 // baseline plus a stretch beyond it exceeds the sum of both by less than its constant term

@@ -28,21 +28,6 @@ bool Agrees(const ReadingsFit& fit, double sigma) {
          Disagreement(fit, sigma) <= kAgreeingSquares * static_cast<double>(count - 2);
 }
 
-// "td3 45000.00 is outside what pair Y can read (29385.83 to 59385.83 µs)".
-std::string OutsideSpanText(const ReadingChain& pairs, std::size_t reading, double observed,
-                            const ReadingSpan& span, double offset) {
-  std::string message = "td" + std::to_string(reading + 1) + " ";
-  AppendFixed(message, observed, 2);
-  message += " is outside what pair ";
-  message += pairs.letters[reading];
-  message += " can read (";
-  AppendFixed(message, span.low + offset, 2);
-  message += " to ";
-  AppendFixed(message, span.high + offset, 2);
-  message += " \u00b5s)";
-  return message;
-}
-
 // The reception where the pairs' stations lie at those distances: within the range of the
 // master and of every pair's secondary.
 Reception ReceptionAt(const ReadingChain& pairs, std::span<const double> masterDistance,
@@ -173,7 +158,7 @@ ReadingsFix FixFromReadings(const ReadingChain& pairs, std::span<const double> o
     const ReadingSpan span = PairReadingSpan(first.chain.ellipsoid(), pairs.pairs[i]);
     if (computed[i] >= span.low && computed[i] <= span.high) continue;
     all &= ~(ReadingSet{1} << i);
-    const std::string outside = OutsideSpanText(pairs, i, observed[i], span, offsets[i]);
+    const std::string outside = OutsideSpanText(i, pairs.letters[i], observed[i], span, offsets[i]);
     if (firstOutside.empty()) firstOutside = outside;
     AddMessage(result.message, outside + ": left out");
     result.readingLeftOut = true;
