@@ -855,6 +855,20 @@ class RowConverter {
   // A row with a start: the crossing within reception nearest the start. The dialogue's
   // solver runs from the start; where it converges to the nearest crossing its numbers are
   // the row's, otherwise the search's nearer crossing is. False when the row has no fix.
+  // Whether a crossing of the search is the solver's fix: the same position, or one within
+  // kSameCrossingMetres. A degree of latitude is more than 110 km on any of the ellipsoids,
+  // so a crossing that far off in latitude alone is another without its distance measured.
+  static bool IsSameCrossing(const PreparedChain& chain, const GeoPosition& fix,
+                             const GeoPosition& crossing) {
+    constexpr double kMetresPerDegreeAtLeast = 110.0e3;
+    if (crossing.latitude == fix.latitude && crossing.longitude == fix.longitude) return true;
+    if (std::fabs(crossing.latitude - fix.latitude) * kMetresPerDegreeAtLeast >=
+        kSameCrossingMetres) {
+      return false;
+    }
+    return KilometresBetween(chain, fix, crossing) * 1000.0 < kSameCrossingMetres;
+  }
+
   bool ConvertStarted(const PreparedChain& chain, const PairReadings& observed,
                       const PairOffsets& offsets, const GeoPosition& start, RowResult& result) {
     const FixConversion fix =
@@ -876,11 +890,7 @@ class RowConverter {
     for (const Crossing& crossing : crossings_) {
       const GeoPosition place = PlaceOf(crossing);
       // The search lists the solver's own fix as it stands.
-      const bool same = place.latitude == solved.latitude && place.longitude == solved.longitude;
-      if (fixWithin &&
-          (same || KilometresBetween(chain, solved, place) * 1000.0 < kSameCrossingMetres)) {
-        continue;
-      }
+      if (fixWithin && IsSameCrossing(chain, solved, place)) continue;
       candidates_.push_back({place, &crossing});
     }
     // A lone candidate is the choice whatever its distance.
@@ -1447,12 +1457,27 @@ struct ListConversion::State {
                o.delimiter.value_or(CsvReader::kDetectSeparator)),
         calibration(field) {}
 
-  // The row's note on standard error, the progress line cleared first.
-  void Note(std::ostream& notes, ProgressLine* progress, std::int64_t line,
-            const std::string& message) const {
+  // The row's note, kept for WriteNotes.
+  void Note(std::string& kept, std::int64_t line, const std::string& message) const {
     if (options.quiet) return;
+    kept += "dialgp: ";
+    kept += inputName;
+    kept += ':';
+    kept += std::to_string(line);
+    kept += ": ";
+    kept += message;
+    kept += '\n';
+  }
+
+  // The notes kept, on standard error in one piece, the progress line cleared first: an
+  // unbuffered stream writes each piece it is given at once, a system call each, and a list
+  // may have a note on every row. Without a progress line a batch's notes come at once.
+  static void WriteNotes(std::ostream& notes, ProgressLine* progress, std::string& kept) {
+    if (kept.empty()) return;
     if (progress != nullptr) progress->Clear();
-    notes << "dialgp: " << inputName << ':' << line << ": " << message << '\n';
+    notes.write(kept.data(), static_cast<std::streamsize>(kept.size()));
+    notes.flush();
+    kept.clear();
   }
 };
 
@@ -1532,6 +1557,7 @@ RowTotals ListConversion::Run(std::ostream& out, std::ostream& notes, ProgressLi
   }
   std::deque<HeldRow> held;
   RowTotals totals;
+  std::string kept;  // the notes of the batch being written
   // Two batches: one converting on the workers while the other is written out and read anew.
   std::array<RowBatch, 2> batches;
   RowBatch* converting = &batches[0];
@@ -1612,7 +1638,9 @@ RowTotals ListConversion::Run(std::ostream& out, std::ostream& notes, ProgressLi
       } else {
         if (result.status != RowResult::Status::Converted || result.ambiguous ||
             result.readingLeftOut) {
-          s.Note(notes, progress, row.record.line, result.message);
+          s.Note(kept, row.record.line, result.message);
+          // Beside a progress line each note comes before the line counts its row.
+          if (progress != nullptr && progress->enabled()) State::WriteNotes(notes, progress, kept);
         }
         if (row.formatted) {
           writer.WriteText(row.output);
@@ -1622,6 +1650,7 @@ RowTotals ListConversion::Run(std::ostream& out, std::ostream& notes, ProgressLi
       }
       if (progress != nullptr) progress->Update(totals.rows, s.reader.bytesRead());
     }
+    State::WriteNotes(notes, progress, kept);
   };
   read(*converting);
   workers.Start(converting->count);
@@ -1659,11 +1688,12 @@ RowTotals ListConversion::Run(std::ostream& out, std::ostream& notes, ProgressLi
         offsets.push_back(heldResult.offsets);
       }
       if (heldResult.status != RowResult::Status::Converted || heldResult.outlier) {
-        s.Note(notes, progress, row.record.line, heldResult.message);
+        s.Note(kept, row.record.line, heldResult.message);
       }
       row.record.text = row.text;
       if (!writer.Write(row.record, heldResult, row.decimalComma)) ++totals.leftOut;
     }
+    State::WriteNotes(notes, progress, kept);
     totals.offsets = SpreadOf(offsets);
   }
   writer.Finish();

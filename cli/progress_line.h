@@ -33,6 +33,8 @@ class ProgressLine {
   // Erases the line if it was drawn, as before a note or at the end; the next Update draws it
   // again.
   void Clear();
+  // Whether the line is drawn at all: the notes beside it must then come as they are made.
+  bool enabled() const { return enabled_; }
 
  private:
   void Draw(std::int64_t rows, std::int64_t bytesRead, std::chrono::steady_clock::time_point now);
