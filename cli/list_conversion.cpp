@@ -1412,8 +1412,11 @@ struct HeldRow {
 }  // namespace
 
 // Rows read and converted together, so that the converters work on many rows at once while
-// the rows before them are written.
-constexpr std::size_t kBatchRows = 2048;
+// the rows before them are written: 1,024 a job, at least 2,048 and at most 8,192, so that
+// the workers wait for one another at a batch's end seldom, on a bounded memory.
+std::size_t BatchRowsFor(int jobs) {
+  return std::clamp<std::size_t>(1024 * static_cast<std::size_t>(std::max(jobs, 1)), 2048, 8192);
+}
 
 struct BatchRow {
   CsvRecord record;
@@ -1430,8 +1433,9 @@ struct BatchRow {
 };
 
 struct RowBatch {
-  RowBatch() { rows.reserve(kBatchRows); }
-  std::vector<BatchRow> rows;  // grown to kBatchRows and kept, never moved
+  explicit RowBatch(std::size_t rowsAtMost) : capacity(rowsAtMost) { rows.reserve(rowsAtMost); }
+  std::size_t capacity;
+  std::vector<BatchRow> rows;  // grown to `capacity` and kept, never moved
   std::size_t count = 0;       // rows of this batch
 };
 
@@ -1559,7 +1563,7 @@ RowTotals ListConversion::Run(std::ostream& out, std::ostream& notes, ProgressLi
   RowTotals totals;
   std::string kept;  // the notes of the batch being written
   // Two batches: one converting on the workers while the other is written out and read anew.
-  std::array<RowBatch, 2> batches;
+  std::array<RowBatch, 2> batches{RowBatch(BatchRowsFor(jobs)), RowBatch(BatchRowsFor(jobs))};
   RowBatch* converting = &batches[0];
   RowBatch* reading = &batches[1];
   ParallelBatches workers(jobs, [&](int worker, std::size_t index) {
@@ -1583,7 +1587,7 @@ RowTotals ListConversion::Run(std::ostream& out, std::ostream& notes, ProgressLi
   // The rows are read, and their decimal mark decided, in input order.
   const auto read = [&](RowBatch& batch) {
     batch.count = 0;
-    while (!ended && batch.count < kBatchRows) {
+    while (!ended && batch.count < batch.capacity) {
       if (!first) next = s.reader.Read(s.record);
       first = false;
       if (next == CsvReader::Next::End) {

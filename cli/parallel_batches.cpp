@@ -7,9 +7,10 @@
 namespace dialgp {
 namespace {
 
-// A worker takes this many rows at a time: few enough that the batch's end finds the
-// workers near done together, many enough that the lock is rarely in the way.
-constexpr std::size_t kRowsPerTake = 16;
+// A worker takes at most this many rows at a time, so that the lock is rarely in the way,
+// and fewer as the batch runs out: a share of what is left, down to one row, so that the
+// batch's end finds the workers near done together even when a few rows cost far more.
+constexpr std::size_t kMostRowsPerTake = 16;
 
 }  // namespace
 
@@ -60,7 +61,8 @@ void ParallelBatches::Work(int worker) {
     seen = batch_;
     while (next_ < rows_) {
       const std::size_t first = next_;
-      const std::size_t last = std::min(rows_, first + kRowsPerTake);
+      const std::size_t share = (rows_ - first) / (2 * threads_.size());
+      const std::size_t last = first + std::clamp<std::size_t>(share, 1, kMostRowsPerTake);
       next_ = last;
       lock.unlock();
       for (std::size_t row = first; row < last; ++row) convert_(worker, row);
