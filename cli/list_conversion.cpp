@@ -595,6 +595,10 @@ class RowConverter {
   // The angle of a cell, or false with the message naming the column.
   static bool Angle(std::string_view cell, const char* name, Axis axis, double& degrees,
                     std::string& message) {
+    if (const std::optional<double> plain = ParsePlainDegrees(cell, axis)) {
+      degrees = *plain;
+      return true;
+    }
     const ParsedAngle angle = ParseAngle(cell, axis);
     if (!angle.ok) {
       message = std::string(name) + ": " + angle.message;

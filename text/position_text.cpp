@@ -342,12 +342,7 @@ double AngleReader::Resolution() const {
 
 }  // namespace
 
-namespace {
-
-// The common cell, plain decimal degrees such as "55.123456" or "-70.25" with blanks around,
-// read straight away; nullopt for any other text and for a value out of range, which the full
-// reading then takes (with its message).
-std::optional<double> PlainDegrees(std::string_view text, Axis axis) {
+std::optional<double> ParsePlainDegrees(std::string_view text, Axis axis) {
   const std::optional<double> plain = ParsePlainDecimal(TrimBlanks(text));
   if (!plain) return std::nullopt;
   const double degrees = *plain;
@@ -356,10 +351,8 @@ std::optional<double> PlainDegrees(std::string_view text, Axis axis) {
   return degrees;
 }
 
-}  // namespace
-
 ParsedAngle ParseAngle(std::string_view text, Axis axis) {
-  if (const std::optional<double> degrees = PlainDegrees(text, axis)) {
+  if (const std::optional<double> degrees = ParsePlainDegrees(text, axis)) {
     const std::size_t point = text.find('.');
     int decimals = 0;
     for (std::size_t i = point + 1; point != std::string_view::npos && i < text.size(); ++i) {

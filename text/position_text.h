@@ -4,6 +4,7 @@
 // output ("41 30.2500 N").
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -24,6 +25,10 @@ struct ParsedAngle {
   double resolutionSeconds = 0.0;
 };
 ParsedAngle ParseAngle(std::string_view text, Axis axis);
+// The common cell alone, plain decimal degrees such as "55.123456" or "-70.25" with blanks
+// around, read straight away, as ParseAngle reads it; nullopt for any other text and for a
+// value out of range, which ParseAngle then reads (with its message).
+std::optional<double> ParsePlainDegrees(std::string_view text, Axis axis);
 
 // "DD MM.MMMM H" with the letter N/S or E/W: whole degrees, minutes to four decimals (a
 // rounding to 60.0000 carried into the degree), the hemisphere of the sign. `degrees` is
