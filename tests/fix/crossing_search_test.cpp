@@ -349,6 +349,53 @@ TEST(CrossingSearch, GivesBothCrossingsWhereTheLinesCrossTwice) {
   EXPECT_GE(twice, 100);
 }
 
+// A crossing just within the edge of reception is the twin of the other crossing of its
+// readings: the started search, from that other crossing, finds it too, on chain 8000's and
+// chain 9960's pairs W and X, whose lines cross twice over much of their edge. (Guards the
+// screen that drops a twin beyond reach unpolished: one too tight would drop these.)
+TEST(CrossingSearch, FindsATwinJustWithinTheEdgeOfReception) {
+  constexpr double kEdgeBandMetres = 20.0e3;
+  std::mt19937_64 random(13);
+  for (const SearchedChain& choice : ShippedPairChoices()) {
+    if (choice.name != "8000 WX" && choice.name != "9960 WX") continue;
+    SCOPED_TRACE(choice.name);
+    const CrossingSearch search(choice.chain, kRangeMetres);
+    const Position master{choice.chain.masterLatitude(0), choice.chain.masterLongitude(0)};
+    std::vector<Crossing> plain;
+    std::vector<Crossing> seeded;
+    int atEdge = 0;
+    for (int i = 0; i < 100000 && atEdge < 100; ++i) {
+      const Position truth = RandomNear(choice.ellipsoid, master, kRangeMetres, random);
+      const ReadingsWithGradients at =
+          DialReadingsWithGradientsAt(choice.chain, truth.latitude, truth.longitude);
+      const double farthest = std::max({at.masterDistance[0], at.secondaryDistance[0],
+                                        at.secondaryDistance[1]});
+      if (!(farthest > kRangeMetres - kEdgeBandMetres) ||
+          !search.InReception(truth.latitude, truth.longitude) ||
+          !IsDetermined(choice.chain, truth)) {
+        continue;
+      }
+      search.Find(at.readings, plain);
+      if (plain.size() != 2 || MetresToNearest(choice.ellipsoid, truth, plain) > kFoundMetres) {
+        continue;
+      }
+      const Crossing& other = MetresBetween(choice.ellipsoid, truth,
+                                            {plain[0].latitude, plain[0].longitude}) > kFoundMetres
+                                  ? plain[0]
+                                  : plain[1];
+      const FixSolution fix = SolveFix(choice.chain, other.latitude, other.longitude, at.readings);
+      ASSERT_EQ(fix.outcome, FixOutcome::Converged);
+      ++atEdge;
+      search.Find(at.readings, fix, seeded);
+      EXPECT_EQ(seeded.size(), 2u);
+      EXPECT_LE(MetresToNearest(choice.ellipsoid, truth, seeded), kFoundMetres)
+          << OracleDegrees(truth.latitude) << " " << -OracleDegrees(truth.longitude) << " "
+          << (kRangeMetres - farthest) << " m within the range";
+    }
+    EXPECT_GE(atEdge, 50);
+  }
+}
+
 // Readings that no position within reception shows give no crossing, whatever they are.
 TEST(CrossingSearch, FindsNothingForReadingsNoPositionShows) {
   Ellipsoid ellipsoid = Wgs84();
