@@ -396,6 +396,28 @@ TEST(CrossingSearch, FindsATwinJustWithinTheEdgeOfReception) {
   }
 }
 
+// Seven kilometres from Seneca, the master of 9960 W/X, the two lines of position cross twice
+// 1.3 km apart, and the solver started in the finest cell that holds the true position first
+// steps some 290 km away before it comes back to converge there: a solve of the cover must not
+// be given up for how far its first steps wander.
+TEST(CrossingSearch, FindsACrossingBesideAStationWhoseSolverFirstStepsFarAway) {
+  const auto choices = ShippedPairChoices();
+  const auto found = std::find_if(choices.begin(), choices.end(),
+                                  [](const SearchedChain& c) { return c.name == "9960 WX"; });
+  ASSERT_NE(found, choices.end());
+  const SearchedChain& choice = *found;
+  const CrossingSearch search(choice.chain, kRangeMetres);
+  constexpr double kDegree = std::numbers::pi / 180.0;
+  const Position truth{42.730209 * kDegree, 76.908637 * kDegree};
+  // The readings there as a receiver shows them, to 0.01 us; with so poor a geometry the
+  // rounding alone moves the crossing some 90 m.
+  constexpr double kRoundingMetres = 300.0;
+  std::vector<Crossing> crossings;
+  search.Find({16585.76, 28939.75}, crossings);
+  EXPECT_EQ(crossings.size(), 2u);
+  EXPECT_LE(MetresToNearest(choice.ellipsoid, truth, crossings), kRoundingMetres);
+}
+
 // Readings that no position within reception shows give no crossing, whatever they are.
 TEST(CrossingSearch, FindsNothingForReadingsNoPositionShows) {
   Ellipsoid ellipsoid = Wgs84();
