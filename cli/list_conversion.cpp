@@ -856,12 +856,10 @@ class RowConverter {
     return true;
   }
 
-  // A row with a start: the crossing within reception nearest the start. The dialogue's
-  // solver runs from the start; where it converges to the nearest crossing its numbers are
-  // the row's, otherwise the search's nearer crossing is. False when the row has no fix.
-  // Whether a crossing of the search is the solver's fix: the same position, or one within
-  // kSameCrossingMetres. A degree of latitude is more than 110 km on any of the ellipsoids,
-  // so a crossing that far off in latitude alone is another without its distance measured.
+  // Whether a crossing of the search is the solver's fix: the same position (the search
+  // lists the solver's own fix as it stands), or one within kSameCrossingMetres. A degree of
+  // latitude is more than 110 km on any of the ellipsoids, so a crossing that far off in
+  // latitude alone is another without its distance measured.
   static bool IsSameCrossing(const PreparedChain& chain, const GeoPosition& fix,
                              const GeoPosition& crossing) {
     constexpr double kMetresPerDegreeAtLeast = 110.0e3;
@@ -873,6 +871,9 @@ class RowConverter {
     return KilometresBetween(chain, fix, crossing) * 1000.0 < kSameCrossingMetres;
   }
 
+  // A row with a start: the crossing within reception nearest the start. The dialogue's
+  // solver runs from the start; where it converges to the nearest crossing its numbers are
+  // the row's, otherwise the search's nearer crossing is. False when the row has no fix.
   bool ConvertStarted(const PreparedChain& chain, const PairReadings& observed,
                       const PairOffsets& offsets, const GeoPosition& start, RowResult& result) {
     const FixConversion fix =
@@ -893,7 +894,6 @@ class RowConverter {
     if (fixWithin) candidates_.push_back({solved, nullptr});
     for (const Crossing& crossing : crossings_) {
       const GeoPosition place = PlaceOf(crossing);
-      // The search lists the solver's own fix as it stands.
       if (fixWithin && IsSameCrossing(chain, solved, place)) continue;
       candidates_.push_back({place, &crossing});
     }
@@ -1437,9 +1437,8 @@ struct BatchRow {
 };
 
 struct RowBatch {
-  explicit RowBatch(std::size_t rowsAtMost) : capacity(rowsAtMost) { rows.reserve(rowsAtMost); }
-  std::size_t capacity;
-  std::vector<BatchRow> rows;  // grown to `capacity` and kept, never moved
+  explicit RowBatch(std::size_t rowsAtMost) { rows.reserve(rowsAtMost); }
+  std::vector<BatchRow> rows;  // grown to its capacity and kept, never moved
   std::size_t count = 0;       // rows of this batch
 };
 
@@ -1567,7 +1566,8 @@ RowTotals ListConversion::Run(std::ostream& out, std::ostream& notes, ProgressLi
   RowTotals totals;
   std::string kept;  // the notes of the batch being written
   // Two batches: one converting on the workers while the other is written out and read anew.
-  std::array<RowBatch, 2> batches{RowBatch(BatchRowsFor(jobs)), RowBatch(BatchRowsFor(jobs))};
+  const std::size_t batchRows = BatchRowsFor(jobs);
+  std::array<RowBatch, 2> batches{RowBatch(batchRows), RowBatch(batchRows)};
   RowBatch* converting = &batches[0];
   RowBatch* reading = &batches[1];
   ParallelBatches workers(jobs, [&](int worker, std::size_t index) {
@@ -1591,7 +1591,7 @@ RowTotals ListConversion::Run(std::ostream& out, std::ostream& notes, ProgressLi
   // The rows are read, and their decimal mark decided, in input order.
   const auto read = [&](RowBatch& batch) {
     batch.count = 0;
-    while (!ended && batch.count < batch.capacity) {
+    while (!ended && batch.count < batch.rows.capacity()) {
       if (!first) next = s.reader.Read(s.record);
       first = false;
       if (next == CsvReader::Next::End) {
