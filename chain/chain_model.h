@@ -29,7 +29,14 @@ class ChainModel {
   // No chain yet: every pair zero, on no ellipsoid.
   ChainModel() = default;
   ChainModel(const Ellipsoid& ellipsoid, const PreparedPairs& pairs)
-      : ellipsoid_(ellipsoid), pairs_(pairs) {}
+      : ellipsoid_(ellipsoid), pairs_(pairs) {
+    for (std::size_t pair = 0; pair < kPairCount; ++pair) {
+      masterReduced_[pair] = ellipsoid_.Reduced(pairs_.masterLatitude[pair]);
+      secondaryReduced_[pair] = ellipsoid_.Reduced(pairs_.secondaryLatitude[pair]);
+    }
+    sharesMaster_ = pairs_.masterLatitude[0] == pairs_.masterLatitude[1] &&
+                    pairs_.masterLongitude[0] == pairs_.masterLongitude[1];
+  }
 
   const Ellipsoid& ellipsoid() const noexcept { return ellipsoid_; }
   const PreparedPairs& pairs() const noexcept { return pairs_; }
@@ -41,10 +48,21 @@ class ChainModel {
   double secondaryLongitude(std::size_t pair) const { return pairs_.secondaryLongitude[pair]; }
   double metresPerUnit(std::size_t pair) const { return pairs_.metresPerUnit[pair]; }
   double emissionDelay(std::size_t pair) const { return pairs_.emissionDelay[pair]; }
+  // The stations' latitudes on the ellipsoid's auxiliary sphere, for its inverse.
+  const ReducedLatitude& masterReduced(std::size_t pair) const { return masterReduced_[pair]; }
+  const ReducedLatitude& secondaryReduced(std::size_t pair) const {
+    return secondaryReduced_[pair];
+  }
+  // True when both pairs have one master, as the pairs of one chain do: a distance to it
+  // serves both.
+  bool sharesMaster() const noexcept { return sharesMaster_; }
 
  private:
   Ellipsoid ellipsoid_;
   PreparedPairs pairs_;
+  std::array<ReducedLatitude, kPairCount> masterReduced_{};
+  std::array<ReducedLatitude, kPairCount> secondaryReduced_{};
+  bool sharesMaster_ = true;
 };
 
 // True for a pair that has no secondary: its reading is the master's path term alone.

@@ -50,4 +50,10 @@ struct PairReading {
 [[nodiscard]] PairReading PairReadingAt(const Ellipsoid& ellipsoid, const PairStations& pair,
                                         double latitude, double longitude);
 
+// The same from the distances and arrival directions already measured from the pair's master
+// and secondary to the position (the secondary's unused for a single-station pair).
+[[nodiscard]] PairReading PairReadingFrom(const PairStations& pair,
+                                          const GeodesicArrival& master,
+                                          const GeodesicArrival& secondary);
+
 }  // namespace dialgp

@@ -36,11 +36,22 @@ class Ellipsoid {
                double& azimuth) const {
     GeodesicInverse(terms_, lat1, lon1, lat2, lon2, distance, azimuth);
   }
+  // The same with either end's latitude already on the auxiliary sphere (Reduced).
+  void Inverse(const ReducedLatitude& beta1, double lon1, const ReducedLatitude& beta2,
+               double lon2, double& distance, double& azimuth) const {
+    GeodesicInverse(terms_, beta1, lon1, beta2, lon2, distance, azimuth);
+  }
   // The distance and the direction at point 2 in which it grows (GeodesicInverseArrival).
   [[nodiscard]] GeodesicArrival InverseArrival(double lat1, double lon1, double lat2,
                                                double lon2) const {
     return GeodesicInverseArrival(terms_, lat1, lon1, lat2, lon2);
   }
+  [[nodiscard]] GeodesicArrival InverseArrival(const ReducedLatitude& beta1, double lon1,
+                                               const ReducedLatitude& beta2, double lon2) const {
+    return GeodesicInverseArrival(terms_, beta1, lon1, beta2, lon2);
+  }
+  // A latitude (radians) on this ellipsoid's auxiliary sphere, for the inverses above.
+  [[nodiscard]] ReducedLatitude Reduced(double latitude) const { return terms_.Reduced(latitude); }
 
  private:
   double a_ = 0.0;

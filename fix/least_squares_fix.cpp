@@ -6,6 +6,7 @@
 // the step d = N^-1 b, east and north in metres.
 #include "fix/least_squares_fix.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -27,14 +28,37 @@ ReadingsFit FitReadings(const Ellipsoid& ellipsoid, std::span<const PairStations
   fit.latitude = startLatitude;
   fit.longitude = startLongitude;
   fit.taken = taken;
+  // The stations' latitudes carried to the auxiliary sphere once for every pass, and the
+  // position's once a pass; a master that the reading before measured serves again.
+  std::array<ReducedLatitude, kMostReadings> masters{};
+  std::array<ReducedLatitude, kMostReadings> secondaries{};
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    masters[i] = ellipsoid.Reduced(pairs[i].masterLatitude);
+    secondaries[i] = ellipsoid.Reduced(pairs[i].secondaryLatitude);
+  }
+  const auto sharesMaster = [&](std::size_t i) {
+    return i > 0 && pairs[i].masterLatitude == pairs[i - 1].masterLatitude &&
+           pairs[i].masterLongitude == pairs[i - 1].masterLongitude;
+  };
   for (;;) {
+    const ReducedLatitude position = ellipsoid.Reduced(fit.latitude);
+    GeodesicArrival master;
     double nEE = 0.0;
     double nEN = 0.0;
     double nNN = 0.0;
     double bE = 0.0;
     double bN = 0.0;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-      const PairReading at = PairReadingAt(ellipsoid, pairs[i], fit.latitude, fit.longitude);
+      if (!sharesMaster(i)) {
+        master = ellipsoid.InverseArrival(masters[i], pairs[i].masterLongitude, position,
+                                          fit.longitude);
+      }
+      GeodesicArrival secondary;
+      if (!IsSingleStationPair(pairs[i])) {
+        secondary = ellipsoid.InverseArrival(secondaries[i], pairs[i].secondaryLongitude,
+                                             position, fit.longitude);
+      }
+      const PairReading at = PairReadingFrom(pairs[i], master, secondary);
       fit.residuals[i] = readings[i] - at.reading;
       fit.gradients[i] = at.gradient;
       fit.masterDistance[i] = at.masterDistance;

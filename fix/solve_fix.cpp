@@ -28,22 +28,35 @@ struct PositionLine {
   double r = 0.0;
 };
 
-// The line of position of one pair at the estimate. A pair with a secondary gives a
-// hyperbola (the change of the path difference); a single-station pair gives a range circle.
-// What it measured goes into `pass`.
-PositionLine LineOfPosition(const ChainModel& chain, std::size_t pair, double latitude,
+// What a pass measures from the estimate to one station: the distance and the sine and
+// cosine of the direction at the estimate pointing directly away from the station.
+struct StationBearing {
+  double distance = 0.0;
+  double east = 0.0;
+  double north = 0.0;
+};
+
+StationBearing BearingOf(const Ellipsoid& ellipsoid, const ReducedLatitude& estimate,
+                         double longitude, const ReducedLatitude& station,
+                         double stationLongitude) {
+  double distance = 0.0;
+  double azimuth = 0.0;
+  ellipsoid.Inverse(estimate, longitude, station, stationLongitude, distance, azimuth);
+  return {distance, std::sin(azimuth), std::cos(azimuth)};
+}
+
+// The line of position of one pair at the estimate, from the bearing of its master. A pair
+// with a secondary gives a hyperbola (the change of the path difference); a single-station
+// pair gives a range circle. What it measured goes into `pass`.
+PositionLine LineOfPosition(const ChainModel& chain, std::size_t pair,
+                            const StationBearing& master, const ReducedLatitude& estimate,
                             double longitude, double reading, PassGeometry& pass) {
-  const Ellipsoid& ellipsoid = chain.ellipsoid();
   const double metresPerUnit = chain.metresPerUnit(pair);
   const std::int32_t system = chain.pairSystem(pair);
-  double distance = 0.0;
-  double azm = 0.0;
-  ellipsoid.Inverse(latitude, longitude, chain.masterLatitude(pair), chain.masterLongitude(pair),
-                    distance, azm);
-  const double tm = PathTerm(distance, metresPerUnit, system);
-  const double sinAzm = std::sin(azm);
-  const double cosAzm = std::cos(azm);
-  pass.masterDistance[pair] = distance;
+  const double tm = PathTerm(master.distance, metresPerUnit, system);
+  const double sinAzm = master.east;
+  const double cosAzm = master.north;
+  pass.masterDistance[pair] = master.distance;
   pass.masterEast[pair] = sinAzm;
   pass.masterNorth[pair] = cosAzm;
   if (IsSingleStationPair(chain, pair)) {
@@ -51,13 +64,13 @@ PositionLine LineOfPosition(const ChainModel& chain, std::size_t pair, double la
     return {sinAzm, cosAzm, (tm - reading) * metresPerUnit};
   }
 
-  double azs = 0.0;
-  ellipsoid.Inverse(latitude, longitude, chain.secondaryLatitude(pair),
-                    chain.secondaryLongitude(pair), distance, azs);
-  const double ts = PathTerm(distance, metresPerUnit, system);
-  const double sinAzs = std::sin(azs);
-  const double cosAzs = std::cos(azs);
-  pass.secondaryDistance[pair] = distance;
+  const StationBearing secondary =
+      BearingOf(chain.ellipsoid(), estimate, longitude, chain.secondaryReduced(pair),
+                chain.secondaryLongitude(pair));
+  const double ts = PathTerm(secondary.distance, metresPerUnit, system);
+  const double sinAzs = secondary.east;
+  const double cosAzs = secondary.north;
+  pass.secondaryDistance[pair] = secondary.distance;
   pass.secondaryEast[pair] = sinAzs;
   pass.secondaryNorth[pair] = cosAzs;
   return {sinAzs - sinAzm, cosAzs - cosAzm,
@@ -72,11 +85,20 @@ FixSolution SolveFix(const ChainModel& chain, double startLatitude, double start
   double& latitude = solution.latitude;
   double& longitude = solution.longitude;
   for (;;) {
-    // Both pairs' lines, pair 1 first: the geodesic calls keep this order.
+    // Both pairs' lines, pair 1 first, the estimate's latitude carried to the auxiliary
+    // sphere once for every station and the master measured once when the pairs share it.
+    const Ellipsoid& ellipsoid = chain.ellipsoid();
+    const ReducedLatitude estimate = ellipsoid.Reduced(latitude);
+    const StationBearing master = BearingOf(ellipsoid, estimate, longitude,
+                                            chain.masterReduced(0), chain.masterLongitude(0));
     const PositionLine first =
-        LineOfPosition(chain, 0, latitude, longitude, readings[0], solution.lastPass);
-    const PositionLine second =
-        LineOfPosition(chain, 1, latitude, longitude, readings[1], solution.lastPass);
+        LineOfPosition(chain, 0, master, estimate, longitude, readings[0], solution.lastPass);
+    const PositionLine second = LineOfPosition(
+        chain, 1,
+        chain.sharesMaster() ? master
+                             : BearingOf(ellipsoid, estimate, longitude, chain.masterReduced(1),
+                                         chain.masterLongitude(1)),
+        estimate, longitude, readings[1], solution.lastPass);
 
     // Cramer's rule, each unknown over its own form of the determinant. The two forms are
     // exact negatives of each other, so both are zero when the lines are parallel.

@@ -42,45 +42,56 @@ EllipsoidTerms::EllipsoidTerms(double a, double b) : b_(b) {
   halfFPlusF2_ = 0.5 * fPlusF2_;
 }
 
+ReducedLatitude EllipsoidTerms::Reduced(double latitude) const {
+  // tan(beta) = (1 - f) tan(latitude). Only the sine and cosine of beta are needed, so they
+  // come from the tangent algebraically, cos = 1 / sqrt(1 + tan^2) and sin = tan * cos,
+  // rather than through the arctangent and a sine and cosine of it: the same values to a few
+  // units in the last place, for a square root and a division in place of those three calls.
+  // At a pole cos(latitude) of the nearest double to pi/2 is about 6e-17, never zero, so the
+  // tangent stays finite (about 1.6e16) and so does its square.
+  const double tBeta = (1.0 - f_) * std::sin(latitude) / std::cos(latitude);
+  const double cBeta = 1.0 / std::sqrt(1.0 + tBeta * tBeta);
+  return {tBeta * cBeta, cBeta};
+}
+
 void GeodesicInverse(const EllipsoidTerms& terms, double lat1, double lon1, double lat2,
                      double lon2, double& distance, double& azimuth) {
-  terms.Inverse(terms.b_, lat1, lon1, lat2, lon2, distance, azimuth);
+  GeodesicInverse(terms, terms.Reduced(lat1), lon1, terms.Reduced(lat2), lon2, distance,
+                  azimuth);
+}
+
+void GeodesicInverse(const EllipsoidTerms& terms, const ReducedLatitude& beta1, double lon1,
+                     const ReducedLatitude& beta2, double lon2, double& distance,
+                     double& azimuth) {
+  double east = 0.0;
+  double north = 0.0;
+  terms.Solve<EllipsoidTerms::Finish::Departure>(beta1, lon1, beta2, lon2, distance, azimuth,
+                                                 east, north);
 }
 
 GeodesicArrival GeodesicInverseArrival(const EllipsoidTerms& terms, double lat1, double lon1,
                                        double lat2, double lon2) {
+  return GeodesicInverseArrival(terms, terms.Reduced(lat1), lon1, terms.Reduced(lat2), lon2);
+}
+
+GeodesicArrival GeodesicInverseArrival(const EllipsoidTerms& terms, const ReducedLatitude& beta1,
+                                       double lon1, const ReducedLatitude& beta2, double lon2) {
   GeodesicArrival arrival;
   double unused = 0.0;
-  terms.Solve<EllipsoidTerms::Finish::Arrival>(terms.b_, lat1, lon1, lat2, lon2, arrival.distance,
-                                               unused, arrival.east, arrival.north);
+  terms.Solve<EllipsoidTerms::Finish::Arrival>(beta1, lon1, beta2, lon2, arrival.distance, unused,
+                                               arrival.east, arrival.north);
   return arrival;
 }
 
-void EllipsoidTerms::Inverse(double b, double lat1, double lon1, double lat2, double lon2,
-                             double& distance, double& azimuth) const {
-  double east = 0.0;
-  double north = 0.0;
-  Solve<Finish::Departure>(b, lat1, lon1, lat2, lon2, distance, azimuth, east, north);
-}
-
 template <EllipsoidTerms::Finish kFinish>
-void EllipsoidTerms::Solve(double b, double lat1, double lon1, double lat2, double lon2,
-                           double& distance, double& azimuth, double& east,
+void EllipsoidTerms::Solve(const ReducedLatitude& beta1, double lon1, const ReducedLatitude& beta2,
+                           double lon2, double& distance, double& azimuth, double& east,
                            double& north) const {
-  // Reduced latitudes: tan(beta) = (1 - f) tan(latitude), the quotients formed in this order.
-  // Only the sine and cosine of beta are needed, so they come from the tangent algebraically,
-  // cos = 1 / sqrt(1 + tan^2) and sin = tan * cos, rather than through the arctangent and
-  // a sine and cosine of it: the same values to a few units in the last place, for a square
-  // root and a division in place of those three calls. At a pole cos(latitude) of the
-  // nearest double to pi/2 is about 6e-17, never zero, so the tangent stays finite (about
-  // 1.6e16) and so does its square.
-  const double oneMinusF = 1.0 - f_;
-  const double tBeta1 = oneMinusF * std::sin(lat1) / std::cos(lat1);
-  const double tBeta2 = std::sin(lat2) * oneMinusF / std::cos(lat2);
-  const double cBeta1 = 1.0 / std::sqrt(1.0 + tBeta1 * tBeta1);
-  const double cBeta2 = 1.0 / std::sqrt(1.0 + tBeta2 * tBeta2);
-  const double sBeta1 = tBeta1 * cBeta1;
-  const double sBeta2 = tBeta2 * cBeta2;
+  const double b = b_;
+  const double sBeta1 = beta1.sine;
+  const double cBeta1 = beta1.cosine;
+  const double sBeta2 = beta2.sine;
+  const double cBeta2 = beta2.cosine;
 
   // Longitude difference, west positive. One fold brings a difference within +-2*pi into
   // [0, pi], the short way round; the signed delta chooses the azimuth quadrant below. A

@@ -12,6 +12,15 @@ struct GeodesicArrival {
   double north = 0.0;
 };
 
+// A latitude carried to the auxiliary sphere: the sine and cosine of its reduced latitude,
+// all the inverse needs of either end. Worked out once for a position the inverse is asked
+// about many times (a station, or a solver's estimate measured to each station), it gives
+// the same distances and directions bit for bit as the latitude itself.
+struct ReducedLatitude {
+  double sine = 0.0;
+  double cosine = 1.0;
+};
+
 // The multiples of the flattening that the inverse's series needs, derived once from the
 // semi-axes. An immutable value, held by the chain model's Ellipsoid, which may be shared
 // freely, as nothing changes it after construction.
@@ -24,20 +33,22 @@ class EllipsoidTerms {
 
   double semiMinorAxis() const noexcept { return b_; }
 
+  // The latitude (radians, north positive) on the auxiliary sphere of this ellipsoid.
+  [[nodiscard]] ReducedLatitude Reduced(double latitude) const;
+
  private:
-  friend void GeodesicInverse(const EllipsoidTerms& terms, double lat1, double lon1, double lat2,
-                              double lon2, double& distance, double& azimuth);
-  friend GeodesicArrival GeodesicInverseArrival(const EllipsoidTerms& terms, double lat1,
-                                                double lon1, double lat2, double lon2);
+  friend void GeodesicInverse(const EllipsoidTerms& terms, const ReducedLatitude& beta1,
+                              double lon1, const ReducedLatitude& beta2, double lon2,
+                              double& distance, double& azimuth);
+  friend GeodesicArrival GeodesicInverseArrival(const EllipsoidTerms& terms,
+                                                const ReducedLatitude& beta1, double lon1,
+                                                const ReducedLatitude& beta2, double lon2);
   // What the inverse gives after the distance: the azimuth at point 1, or the direction at
   // point 2.
   enum class Finish { Departure, Arrival };
   template <Finish kFinish>
-  void Solve(double b, double lat1, double lon1, double lat2, double lon2, double& distance,
-             double& azimuth, double& east, double& north) const;
-  // The series with its distance in the unit of b.
-  void Inverse(double b, double lat1, double lon1, double lat2, double lon2, double& distance,
-               double& azimuth) const;
+  void Solve(const ReducedLatitude& beta1, double lon1, const ReducedLatitude& beta2,
+             double lon2, double& distance, double& azimuth, double& east, double& north) const;
 
   double b_ = 0.0;
   double f_ = 0.0;               // 1 - b/a
@@ -61,9 +72,17 @@ class EllipsoidTerms {
 void GeodesicInverse(const EllipsoidTerms& terms, double lat1, double lon1, double lat2,
                      double lon2, double& distance, double& azimuth);
 
+// The same with either end's latitude already on the auxiliary sphere (terms.Reduced).
+void GeodesicInverse(const EllipsoidTerms& terms, const ReducedLatitude& beta1, double lon1,
+                     const ReducedLatitude& beta2, double lon2, double& distance,
+                     double& azimuth);
+
 // The same inverse giving the distance (bit for bit the distance above) and the direction at
 // point 2 in which it grows, for the gradient of a distance at its far end.
 [[nodiscard]] GeodesicArrival GeodesicInverseArrival(const EllipsoidTerms& terms, double lat1,
                                                      double lon1, double lat2, double lon2);
+[[nodiscard]] GeodesicArrival GeodesicInverseArrival(const EllipsoidTerms& terms,
+                                                     const ReducedLatitude& beta1, double lon1,
+                                                     const ReducedLatitude& beta2, double lon2);
 
 }  // namespace dialgp

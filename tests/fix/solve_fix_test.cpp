@@ -92,6 +92,40 @@ TEST(SolveFix, LastPassGivesTheGradientsAtTheFix) {
   }
 }
 
+// A chain's pairs share their master, and the readings and the solver measure it once for
+// both; pairs on two masters measure each. Either way every pair reads bit for bit what it
+// reads alone, and the solver finds the position whose readings it was given.
+TEST(SolveFix, PairsOnOneMasterOrTwoReadAsEachPairAlone) {
+  Ellipsoid wgs84 = Wgs84();
+  const ChainModel shared = PreparedChain(kNewEnglandChain, wgs84).chain;
+  PreparedPairs apart = shared.pairs();
+  apart.masterLatitude[1] += 1.5 * DegToRad;
+  apart.masterLongitude[1] -= 2.0 * DegToRad;
+  const ChainModel twoMasters(wgs84, apart);
+  ASSERT_TRUE(shared.sharesMaster());
+  ASSERT_FALSE(twoMasters.sharesMaster());
+  for (const ChainModel* chain : {&shared, &twoMasters}) {
+    SCOPED_TRACE(chain->sharesMaster() ? "one master" : "two masters");
+    for (const Position at : {FromDegrees(40.5, 70.2), FromDegrees(43.2, 66.1)}) {
+      const ReadingsWithGradients both =
+          DialReadingsWithGradientsAt(*chain, at.latitude, at.longitude);
+      for (std::size_t pair = 0; pair < 2; ++pair) {
+        const PairReading alone =
+            PairReadingAt(wgs84, PairOf(*chain, pair), at.latitude, at.longitude);
+        EXPECT_EQ(both.readings[pair], alone.reading);
+        EXPECT_EQ(both.gradients[pair].east, alone.gradient.east);
+        EXPECT_EQ(both.gradients[pair].north, alone.gradient.north);
+        EXPECT_EQ(both.masterDistance[pair], alone.masterDistance);
+        EXPECT_EQ(both.secondaryDistance[pair], alone.secondaryDistance);
+      }
+      const Position start = Offset(wgs84, at, 200.0, 20.0e3);
+      const FixSolution fix = SolveFix(*chain, start.latitude, start.longitude, both.readings);
+      ASSERT_EQ(fix.outcome, FixOutcome::Converged);
+      EXPECT_LE(MetresBetween(wgs84, {fix.latitude, fix.longitude}, at), kFixMetres);
+    }
+  }
+}
+
 TEST(SolveFix, ConvergesFromTwentyKilometresOff) {
   struct Case {
     std::string name;
