@@ -52,6 +52,9 @@ class Ellipsoid {
   }
   // A latitude (radians) on this ellipsoid's auxiliary sphere, for the inverses above.
   [[nodiscard]] ReducedLatitude Reduced(double latitude) const { return terms_.Reduced(latitude); }
+  [[nodiscard]] ReducedLatitude Reduced(double sinLatitude, double cosLatitude) const {
+    return terms_.Reduced(sinLatitude, cosLatitude);
+  }
 
  private:
   double a_ = 0.0;

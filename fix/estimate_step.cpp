@@ -22,12 +22,19 @@ constexpr double kPoleLatitude = 1.5707963267948966;  // pi/2
 
 std::optional<FixOutcome> StepEstimate(const Ellipsoid& ellipsoid, double dN, double dE,
                                        double& latitude, double& longitude) {
+  return StepEstimate(ellipsoid, std::sin(latitude), std::cos(latitude), dN, dE, latitude,
+                      longitude);
+}
+
+std::optional<FixOutcome> StepEstimate(const Ellipsoid& ellipsoid, double sinLatitude,
+                                       double cosLatitude, double dN, double dE,
+                                       double& latitude, double& longitude) {
   const double a = ellipsoid.semiMajorAxis();
   const double e2 = ellipsoid.eccentricitySquared();
   // Radii of curvature at the estimate, before it moves.
-  const double sinPhi = std::sin(latitude);
+  const double sinPhi = sinLatitude;
   const double w = 1.0 - e2 * (sinPhi * sinPhi);
-  const double parallelRadius = a * std::cos(latitude);
+  const double parallelRadius = a * cosLatitude;
   const double dLat = std::pow(w, 1.5) * dN / (a * (1.0 - e2));
   const double dLon = -(std::pow(w, 0.5) * dE) / parallelRadius;
 

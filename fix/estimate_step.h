@@ -17,5 +17,10 @@ namespace dialgp {
 [[nodiscard]] std::optional<FixOutcome> StepEstimate(const Ellipsoid& ellipsoid, double dN,
                                                      double dE, double& latitude,
                                                      double& longitude);
+// The same with the sine and cosine of the latitude before the step already worked out.
+[[nodiscard]] std::optional<FixOutcome> StepEstimate(const Ellipsoid& ellipsoid,
+                                                     double sinLatitude, double cosLatitude,
+                                                     double dN, double dE, double& latitude,
+                                                     double& longitude);
 
 }  // namespace dialgp

@@ -41,7 +41,9 @@ ReadingsFit FitReadings(const Ellipsoid& ellipsoid, std::span<const PairStations
            pairs[i].masterLongitude == pairs[i - 1].masterLongitude;
   };
   for (;;) {
-    const ReducedLatitude position = ellipsoid.Reduced(fit.latitude);
+    const double sinLatitude = std::sin(fit.latitude);
+    const double cosLatitude = std::cos(fit.latitude);
+    const ReducedLatitude position = ellipsoid.Reduced(sinLatitude, cosLatitude);
     GeodesicArrival master;
     double nEE = 0.0;
     double nEN = 0.0;
@@ -88,7 +90,8 @@ ReadingsFit FitReadings(const Ellipsoid& ellipsoid, std::span<const PairStations
     }
 
     if (const std::optional<FixOutcome> ended =
-            StepEstimate(ellipsoid, dN, dE, fit.latitude, fit.longitude)) {
+            StepEstimate(ellipsoid, sinLatitude, cosLatitude, dN, dE, fit.latitude,
+                         fit.longitude)) {
       fit.outcome = *ended;
       return fit;
     }

@@ -86,9 +86,12 @@ FixSolution SolveFix(const ChainModel& chain, double startLatitude, double start
   double& longitude = solution.longitude;
   for (;;) {
     // Both pairs' lines, pair 1 first, the estimate's latitude carried to the auxiliary
-    // sphere once for every station and the master measured once when the pairs share it.
+    // sphere once for every station (its sine and cosine serve the step as well) and the
+    // master measured once when the pairs share it.
     const Ellipsoid& ellipsoid = chain.ellipsoid();
-    const ReducedLatitude estimate = ellipsoid.Reduced(latitude);
+    const double sinLatitude = std::sin(latitude);
+    const double cosLatitude = std::cos(latitude);
+    const ReducedLatitude estimate = ellipsoid.Reduced(sinLatitude, cosLatitude);
     const StationBearing master = BearingOf(ellipsoid, estimate, longitude,
                                             chain.masterReduced(0), chain.masterLongitude(0));
     const PositionLine first =
@@ -112,7 +115,7 @@ FixSolution SolveFix(const ChainModel& chain, double startLatitude, double start
     const double dE = (first.dy * second.r - second.dy * first.r) / eastDeterminant;
 
     if (const std::optional<FixOutcome> ended =
-            StepEstimate(chain.ellipsoid(), dN, dE, latitude, longitude)) {
+            StepEstimate(ellipsoid, sinLatitude, cosLatitude, dN, dE, latitude, longitude)) {
       solution.outcome = *ended;
       return solution;
     }

@@ -43,13 +43,17 @@ EllipsoidTerms::EllipsoidTerms(double a, double b) : b_(b) {
 }
 
 ReducedLatitude EllipsoidTerms::Reduced(double latitude) const {
+  return Reduced(std::sin(latitude), std::cos(latitude));
+}
+
+ReducedLatitude EllipsoidTerms::Reduced(double sinLatitude, double cosLatitude) const {
   // tan(beta) = (1 - f) tan(latitude). Only the sine and cosine of beta are needed, so they
   // come from the tangent algebraically, cos = 1 / sqrt(1 + tan^2) and sin = tan * cos,
   // rather than through the arctangent and a sine and cosine of it: the same values to a few
   // units in the last place, for a square root and a division in place of those three calls.
   // At a pole cos(latitude) of the nearest double to pi/2 is about 6e-17, never zero, so the
   // tangent stays finite (about 1.6e16) and so does its square.
-  const double tBeta = (1.0 - f_) * std::sin(latitude) / std::cos(latitude);
+  const double tBeta = (1.0 - f_) * sinLatitude / cosLatitude;
   const double cBeta = 1.0 / std::sqrt(1.0 + tBeta * tBeta);
   return {tBeta * cBeta, cBeta};
 }

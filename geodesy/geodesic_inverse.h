@@ -33,8 +33,10 @@ class EllipsoidTerms {
 
   double semiMinorAxis() const noexcept { return b_; }
 
-  // The latitude (radians, north positive) on the auxiliary sphere of this ellipsoid.
+  // The latitude (radians, north positive) on the auxiliary sphere of this ellipsoid; or
+  // from the latitude's sine and cosine, where they serve more than the inverse.
   [[nodiscard]] ReducedLatitude Reduced(double latitude) const;
+  [[nodiscard]] ReducedLatitude Reduced(double sinLatitude, double cosLatitude) const;
 
  private:
   friend void GeodesicInverse(const EllipsoidTerms& terms, const ReducedLatitude& beta1,
