@@ -162,7 +162,15 @@ void AddSharedOptions(CLI::App& command, BatchOptions& options, std::string* nea
   command.add_option("--jobs", options.jobs,
                      "rows converted at once on so many threads, the output the same whatever "
                      "the number (default: the machine's cores)")
-      ->check(CLI::Range(1, kMostJobs));
+      ->check(CLI::Validator(
+          [](const std::string& text) -> std::string {
+            int jobs = 0;
+            const char* end = text.data() + text.size();
+            const auto [at, error] = std::from_chars(text.data(), end, jobs);
+            if (error == std::errc() && at == end && jobs >= 1 && jobs <= kMostJobs) return {};
+            return "'" + text + "' is not a whole number from 1 to " + std::to_string(kMostJobs);
+          },
+          "INT in [1 - " + std::to_string(kMostJobs) + "]"));
   command.add_option("--columns", columns,
                      "names of the columns of a file without a header, such as "
                      "td1,td2,name,comment");
@@ -289,14 +297,17 @@ std::optional<std::vector<char>> ParsePairLetters(const std::string& text, std::
     message = "--pairs wants two to five station letters, such as W,X or W,X,Y: '" + text + "'";
     return std::nullopt;
   }
-  if (letters.size() > 2) {
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-      if (std::find(letters.begin() + static_cast<std::ptrdiff_t>(i) + 1, letters.end(),
-                    letters[i]) != letters.end()) {
-        message = std::string("--pairs names ") + letters[i] +
-                  " twice: each reading is of a pair of its own: '" + text + "'";
-        return std::nullopt;
-      }
+  if (letters.size() == 2 && letters[0] == letters[1]) {
+    message = std::string("--pairs: secondary ") + letters[0] +
+              " for both pairs: each reading is of a pair of its own: '" + text + "'";
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    if (std::find(letters.begin() + static_cast<std::ptrdiff_t>(i) + 1, letters.end(),
+                  letters[i]) != letters.end()) {
+      message = std::string("--pairs names ") + letters[i] +
+                " twice: each reading is of a pair of its own: '" + text + "'";
+      return std::nullopt;
     }
   }
   return letters;
@@ -450,16 +461,25 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   coverage->footer(std::string(kCoverageExamples));
 
   ParsedCommandLine parsed;
-  if (argc > 1 && argv[1][0] != '-') {
-    const std::string_view command = argv[1];
-    if (command != "fix" && command != "readings" && command != "retd" &&
-        command != "calibrate" && command != "chains" && command != "coverage") {
-      std::cerr << "dialgp: unknown command '" << command
-                << "' (the commands are fix, readings, retd, calibrate, chains, coverage and "
-                   "stations)\n"
-                   "Try 'dialgp --help' for more information.\n";
-      parsed.exitStatus = 2;
-      return parsed;
+  const auto usage = [&](const std::string& message) {
+    std::cerr << "dialgp: " << message << "\nTry 'dialgp --help' for more information.\n";
+    parsed.exitStatus = 2;
+    return parsed;
+  };
+  if (argc > 1) {
+    const std::string_view first = argv[1];
+    if (first.starts_with('-')) {
+      // Before the command only the help and the version are options.
+      if (first != "-h" && first != "--help" && first != "--version") {
+        return usage("unknown option '" + std::string(first) +
+                     "' before the command (dialgp COMMAND [OPTIONS], such as dialgp fix "
+                     "--chain 8000 list.csv)");
+      }
+    } else if (first != "fix" && first != "readings" && first != "retd" &&
+               first != "calibrate" && first != "chains" && first != "coverage") {
+      return usage("unknown command '" + std::string(first) +
+                   "' (the commands are fix, readings, retd, calibrate, chains, coverage and "
+                   "stations)");
     }
   }
   try {
@@ -471,16 +491,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     std::cout << kVersion << '\n';
     return parsed;
   } catch (const CLI::ParseError& error) {
-    std::cerr << "dialgp: " << error.what() << "\nTry 'dialgp --help' for more information.\n";
-    parsed.exitStatus = 2;
-    return parsed;
+    return usage(error.what());
   }
 
-  const auto usage = [&](const std::string& message) {
-    std::cerr << "dialgp: " << message << "\nTry 'dialgp --help' for more information.\n";
-    parsed.exitStatus = 2;
-    return parsed;
-  };
   if (fix->parsed()) options.command = Command::Fix;
   if (readings->parsed()) options.command = Command::Readings;
   if (retd->parsed()) options.command = Command::Retd;

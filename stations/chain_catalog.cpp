@@ -150,6 +150,12 @@ const PreparedChain* ChainCatalog::Find(std::int32_t gri, std::array<char, kPair
     }
     letters = {listing->secondaries[0], listing->secondaries[1]};
   }
+  if (letters[0] == letters[1]) {
+    // Both readings of one pair cross nowhere: their lines of position are the same line.
+    message = std::string("secondary ") + letters[0] +
+              " for both pairs: each reading is of a pair of its own";
+    return nullptr;
+  }
 
   auto& slot = prepared_[{gri, letters[0], letters[1], source}];
   if (slot) return slot.get();
@@ -182,8 +188,17 @@ const PreparedChain* ChainCatalog::Find(std::int32_t gri, std::array<char, kPair
     case ChainSearch::SecondaryNotFound: {
       std::string secondaries;
       for (char letter : listing->secondaries) secondaries += letter;
-      message = "chain " + std::to_string(gri) + " has no secondaries " + letters[0] + " and " +
-                letters[1] + " (it has " + secondaries + ")";
+      // The letters the chain lacks, or both where the file's search finds neither pair.
+      std::string missing;
+      for (char letter : letters) {
+        if (secondaries.find(letter) == std::string::npos) missing += letter;
+      }
+      if (missing.empty()) missing = {letters[0], letters[1]};
+      message = "chain " + std::to_string(gri) +
+                (missing.size() == 1 ? " has no secondary " + missing
+                                     : std::string(" has no secondaries ") + missing[0] +
+                                           " and " + missing[1]) +
+                " (it has " + secondaries + ")";
       return nullptr;
     }
     case ChainSearch::ReadError:

@@ -279,7 +279,15 @@ TEST(BatchCommand, UnusableInputStopsWithStatusTwo) {
   };
   const std::vector<Case> cases = {
       {"unknown option", {"fix", "--frobnicate"}, "", "dialgp: "},
-      {"no command", {"--datum", "wgs72"}, "", "dialgp: "},
+      {"no command", {"--datum", "wgs72"}, "", "unknown option '--datum' before the command"},
+      {"--jobs not a number",
+       {"fix", "--chain", "8000", "--jobs", "x"},
+       "td1,td2\n",
+       "--jobs: 'x' is not a whole number from 1 to 256"},
+      {"one secondary for both pairs",
+       {"fix", "--chain", "8000", "--pairs", "W,W"},
+       "td1,td2\n",
+       "--pairs: secondary W for both pairs"},
       {"bad --pairs", {"fix", "--chain", "8000", "--pairs", "WX"}, "td1,td2\n", "--pairs"},
       {"bad --near", {"fix", "--chain", "8000", "--near", "95,37"}, "td1,td2\n", "--near"},
       {"bad --ed", {"readings", "--chain", "8000", "--ed", "nominal"}, "lat,lon\n", "--ed"},
@@ -291,7 +299,7 @@ TEST(BatchCommand, UnusableInputStopsWithStatusTwo) {
       {"letter not in the chain",
        {"fix", "--chain", "7950", "--pairs", "W,Z"},
        "td1,td2\n",
-       "no secondaries W and Z"},
+       "chain 7950 has no secondary Z (it has WX)"},
       {"missing column", {"fix", "--chain", "8000"}, "a,b\n1,2\n", "stdin:1: no column td1"},
       {"empty input", {"readings", "--chain", "8000"}, "", "empty input"},
       {"no transmitter file",
@@ -652,8 +660,9 @@ TEST(BatchCommand, ChainsNearKeepsToTheRangeAndScalesWithSigma) {
 // The cells of a row override the options: gri, pair1 and pair2 choose the chain and its
 // pairs, asf1 and asf2 the offsets; an empty cell leaves the option's value (so pair1 alone
 // changes pair 1 only), and a cell that is no GRI or letter makes the row an error (a huge
-// GRI among them, found by the fuzzer). A letter is read in either case, and pairs against
-// the file's order are the user's order: Z,X reads pair 1 on Z and pair 2 on X.
+// GRI among them, found by the fuzzer), and so does a letter the chain lacks or one that
+// stands for both pairs. A letter is read in either case, and pairs against the file's order
+// are the user's order: Z,X reads pair 1 on Z and pair 2 on X.
 TEST(BatchCommand, RowCellsOverrideTheOptions) {
   const std::string input =
       "lat,lon,gri,pair1,pair2,asf1,asf2\n"
@@ -664,11 +673,12 @@ TEST(BatchCommand, RowCellsOverrideTheOptions) {
       "55.5,37.25,8000,w,x,,\n"
       "55.5,37.25,8000,Z,,,\n"
       "55.5,37.25,8000,WX,,,\n"
-      "55.5,37.25,8000,Q,,,\n";
+      "55.5,37.25,8000,Q,,,\n"
+      "55.5,37.25,8000,X,,,\n";
   const CommandRun run = Batch({"readings", "--chain", "8000", "--pairs", "W,X", "-"}, input);
   EXPECT_EQ(run.exitStatus, 1);
   const std::vector<std::string> rows = Lines(run.output);
-  ASSERT_EQ(rows.size(), 9u) << run.output;
+  ASSERT_EQ(rows.size(), 10u) << run.output;
   const std::vector<std::string> plain = Fields(rows[1]);
   const std::vector<std::string> offset = Fields(rows[2]);
   EXPECT_NEAR(std::stod(offset[7]) - std::stod(plain[7]), 1.0, 0.0101);
@@ -682,9 +692,11 @@ TEST(BatchCommand, RowCellsOverrideTheOptions) {
   EXPECT_EQ(zx[7], yz[8]) << "pair 1 on Z reads as Y,Z's pair 2";
   EXPECT_EQ(zx[8], plain[8]) << "pair 2 on X reads as W,X's pair 2";
   EXPECT_NE(rows[7].find("error,pair1 is not a station letter"), std::string::npos) << rows[7];
-  EXPECT_NE(rows[8].find("error,chain 8000 has no secondaries Q and X (it has WXYZ)"),
-            std::string::npos)
+  EXPECT_NE(rows[8].find("error,chain 8000 has no secondary Q (it has WXYZ)"), std::string::npos)
       << rows[8];
+  EXPECT_NE(rows[9].find("error,secondary X for both pairs: each reading is of a pair of its own"),
+            std::string::npos)
+      << rows[9];
 }
 
 // A logbook list without a header: --columns names its columns, every line is a row, and the

@@ -201,7 +201,7 @@ TEST(RetdCommand, RowsWhoseTargetReadsPoorlyOrNotAtAll) {
        false, false, "no fix within reception"},
       {"a target letter the row's chain lacks", {"--to-pairs", "W,X"},
        "gri,pair1,pair2,td1,td2\n5930,X,Y,12127.05,31886.19\n", "error", false, false,
-       "no readings to give: chain 5930 has no secondaries W and X"},
+       "no readings to give: chain 5930 has no secondary W (it has XYZ)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -233,7 +233,7 @@ TEST(RetdCommand, TargetOptionsAreCheckedBeforeAnyRow) {
       {{"--to-chain", "99999"}, "--to-chain wants a GRI of up to four digits"},
       {{"--to-pairs", "X"}, "--to-pairs wants two station letters"},
       {{"--to-chain", "1111"}, "--to-chain/--to-pairs: no chain 1111"},
-      {{"--to-pairs", "X,V"}, "--to-chain/--to-pairs: chain 9960 has no secondaries X and V"},
+      {{"--to-pairs", "X,V"}, "--to-chain/--to-pairs: chain 9960 has no secondary V (it has WXYZ)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

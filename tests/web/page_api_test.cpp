@@ -164,7 +164,8 @@ TEST(PageApi, RequestsThatCannotBeConvertedAreRefusedWithAMessage) {
   };
   const Case cases[] = {
       {{{"command", "fix"}, {"chain", "9999"}, {"input", "td1,td2\n1,2\n"}}, "no chain 9999"},
-      {{{"command", "fix"}, {"pair2", "Q"}, {"input", "td1,td2\n1,2\n"}}, "no secondaries W and Q"},
+      {{{"command", "fix"}, {"pair2", "Q"}, {"input", "td1,td2\n1,2\n"}},
+       "chain 8000 has no secondary Q (it has WXYZ)"},
       {{{"command", "fix"}, {"near", "55"}, {"input", "td1,td2\n1,2\n"}},
        "Solver start near wants LAT,LON"},
       {{{"command", "fix"}, {"asf", "x"}, {"input", "td1,td2\n1,2\n"}},
