@@ -418,6 +418,8 @@ class PageTest(unittest.TestCase):
                 self.assert_page_not_blank()
                 shown = self.message()
                 for line in err.splitlines():
+                    if line.startswith("Try 'dialgp --help'"):
+                        continue  # the command line's hint, which the page has no use for
                     said = in_page_words(line[len('dialgp: '):].replace('stdin:', 'list:'))
                     self.assertIn(said, shown)
                     self.assertNotIn('--', shown)
