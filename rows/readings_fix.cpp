@@ -10,8 +10,8 @@
 #include "rows/crossing_choice.h"
 #include "rows/reading_span.h"
 #include "rows/reception.h"
+#include "rows/row_message.h"
 #include "text/number_text.h"
-#include "text/position_text.h"
 
 namespace dialgp {
 namespace {
@@ -44,17 +44,6 @@ Reception ReceptionAt(const ReadingChain& pairs, std::span<const double> masterD
 
 Reception ReceptionOf(const ReadingChain& pairs, const ReadingsFit& fit, double rangeKm) {
   return ReceptionAt(pairs, fit.masterDistance, fit.secondaryDistance, rangeKm);
-}
-
-std::string PositionText(const GeoPosition& place) {
-  return FormatDegreesMinutes(place.latitude, Axis::Latitude) + " " +
-         FormatDegreesMinutes(place.longitude, Axis::Longitude);
-}
-
-void AddMessage(std::string& message, const std::string& part) {
-  if (part.empty()) return;
-  if (!message.empty()) message += "; ";
-  message += part;
 }
 
 // "three": a count of readings.

@@ -22,6 +22,13 @@ struct CsvRecord {
   std::string_view text;
 };
 
+// The record's field in column `column` (from 0), or an empty one where it has none: a column
+// the header lacks (-1) or a row shorter than it.
+[[nodiscard]] inline std::string_view CellOf(const CsvRecord& record, int column) {
+  if (column < 0 || static_cast<std::size_t>(column) >= record.fields.size()) return {};
+  return record.fields[static_cast<std::size_t>(column)];
+}
+
 class CsvReader {
  public:
   enum class Next {
