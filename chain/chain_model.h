@@ -34,8 +34,6 @@ class ChainModel {
       masterReduced_[pair] = ellipsoid_.Reduced(pairs_.masterLatitude[pair]);
       secondaryReduced_[pair] = ellipsoid_.Reduced(pairs_.secondaryLatitude[pair]);
     }
-    sharesMaster_ = pairs_.masterLatitude[0] == pairs_.masterLatitude[1] &&
-                    pairs_.masterLongitude[0] == pairs_.masterLongitude[1];
   }
 
   const Ellipsoid& ellipsoid() const noexcept { return ellipsoid_; }
@@ -55,14 +53,16 @@ class ChainModel {
   }
   // True when both pairs have one master, as the pairs of one chain do: a distance to it
   // serves both.
-  bool sharesMaster() const noexcept { return sharesMaster_; }
+  bool sharesMaster() const noexcept {
+    return pairs_.masterLatitude[0] == pairs_.masterLatitude[1] &&
+           pairs_.masterLongitude[0] == pairs_.masterLongitude[1];
+  }
 
  private:
   Ellipsoid ellipsoid_;
   PreparedPairs pairs_;
   std::array<ReducedLatitude, kPairCount> masterReduced_{};
   std::array<ReducedLatitude, kPairCount> secondaryReduced_{};
-  bool sharesMaster_ = true;
 };
 
 // True for a pair that has no secondary: its reading is the master's path term alone.

@@ -20,21 +20,14 @@ constexpr double kPoleLatitude = 1.5707963267948966;  // pi/2
 
 }  // namespace
 
-std::optional<FixOutcome> StepEstimate(const Ellipsoid& ellipsoid, double dN, double dE,
-                                       double& latitude, double& longitude) {
-  return StepEstimate(ellipsoid, std::sin(latitude), std::cos(latitude), dN, dE, latitude,
-                      longitude);
-}
-
-std::optional<FixOutcome> StepEstimate(const Ellipsoid& ellipsoid, double sinLatitude,
-                                       double cosLatitude, double dN, double dE,
-                                       double& latitude, double& longitude) {
+std::optional<FixOutcome> StepEstimate(const Ellipsoid& ellipsoid, double sinPhi, double cosPhi,
+                                       double dN, double dE, double& latitude,
+                                       double& longitude) {
   const double a = ellipsoid.semiMajorAxis();
   const double e2 = ellipsoid.eccentricitySquared();
   // Radii of curvature at the estimate, before it moves.
-  const double sinPhi = sinLatitude;
   const double w = 1.0 - e2 * (sinPhi * sinPhi);
-  const double parallelRadius = a * cosLatitude;
+  const double parallelRadius = a * cosPhi;
   const double dLat = std::pow(w, 1.5) * dN / (a * (1.0 - e2));
   const double dLon = -(std::pow(w, 0.5) * dE) / parallelRadius;
 

@@ -14,13 +14,10 @@ namespace dialgp {
 // not finite, that would turn more than once round the earth in longitude (at or next to a
 // pole) or take the latitude past a pole leaves the estimate where it was and gives the
 // outcome that ends the solution; a step taken gives none.
-[[nodiscard]] std::optional<FixOutcome> StepEstimate(const Ellipsoid& ellipsoid, double dN,
-                                                     double dE, double& latitude,
-                                                     double& longitude);
-// The same with the sine and cosine of the latitude before the step already worked out.
-[[nodiscard]] std::optional<FixOutcome> StepEstimate(const Ellipsoid& ellipsoid,
-                                                     double sinLatitude, double cosLatitude,
-                                                     double dN, double dE, double& latitude,
-                                                     double& longitude);
+// sinPhi and cosPhi are the sine and cosine of the latitude before the step, which the
+// solvers' pass has already worked out.
+[[nodiscard]] std::optional<FixOutcome> StepEstimate(const Ellipsoid& ellipsoid, double sinPhi,
+                                                     double cosPhi, double dN, double dE,
+                                                     double& latitude, double& longitude);
 
 }  // namespace dialgp

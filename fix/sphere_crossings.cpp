@@ -118,10 +118,7 @@ SphereCrossings::SphereCrossings(const ChainModel& chain, double rangeMetres) : 
   for (std::size_t pair = 0; pair < kPairCount; ++pair) {
     if (IsSingleStationPair(chain, pair)) return;
   }
-  if (chain.masterLatitude(0) != chain.masterLatitude(1) ||
-      chain.masterLongitude(0) != chain.masterLongitude(1)) {
-    return;
-  }
+  if (!chain.sharesMaster()) return;
   master_ = OnSphere(ellipsoid, chain.masterLatitude(0), chain.masterLongitude(0));
   std::array<double, kPairCount> baseline{};
   std::array<double, kPairCount> angle{};

@@ -22,8 +22,7 @@ namespace {
 
 // The row's cell, its decimal comma read as a point where the list's separator allows one.
 std::string CellOf(const CsvRecord& record, int column, char separator) {
-  if (column < 0 || static_cast<std::size_t>(column) >= record.fields.size()) return {};
-  std::string cell = record.fields[static_cast<std::size_t>(column)];
+  std::string cell(CellOf(record, column));
   if (AllowsDecimalComma(separator)) ReadDecimalComma(cell);
   return cell;
 }

@@ -80,9 +80,7 @@ class TableReader {
 
  private:
   std::string Field(const CsvRecord& record, Column column) const {
-    const int at = where_[column];
-    if (at < 0 || static_cast<std::size_t>(at) >= record.fields.size()) return {};
-    return std::string(TrimBlanks(record.fields[static_cast<std::size_t>(at)]));
+    return std::string(TrimBlanks(CellOf(record, where_[column])));
   }
   void Fault(std::int64_t line, std::string text) { table_.faults.push_back({line, std::move(text)}); }
   void Skip(Row& row, std::string text) {

@@ -109,7 +109,7 @@ struct CsvReader::State {
     while (!rest.empty()) {
       const std::size_t lineEnd = rest.find_first_of("\r\n");
       const std::string_view text = rest.substr(0, lineEnd);
-      if (text.find_first_not_of(" \t") != std::string_view::npos) return text;
+      if (!HoldsBlanksOnly(text)) return text;
       if (lineEnd == std::string_view::npos) break;
       rest.remove_prefix(lineEnd + 1);
     }

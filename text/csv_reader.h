@@ -4,6 +4,7 @@
 // line. It streams: memory holds one record, whatever the size of the input.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <memory>
